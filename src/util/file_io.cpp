@@ -1,0 +1,95 @@
+#include "util/file_io.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "util/fd.hpp"
+
+namespace util {
+
+std::string join_path(std::string_view first, std::string_view second) {
+    std::string joined(first);
+    if (!joined.empty() && joined.back() != '/') {
+        joined += '/';
+    }
+    joined += second;
+    return joined;
+}
+
+std::expected<std::string, std::string> read_file(const std::string& path) {
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd) {
+        return std::unexpected(os_error_text(errno));
+    }
+    std::string content;
+    char buffer[16384];
+    for (;;) {
+        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+        if (n == 0) {
+            return content;
+        }
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return std::unexpected(os_error_text(errno));
+        }
+        content.append(buffer, static_cast<size_t>(n));
+    }
+}
+
+std::expected<void, std::string> write_all(int fd, std::string_view data) {
+    while (!data.empty()) {
+        const ssize_t n = ::write(fd, data.data(), data.size());
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return std::unexpected(os_error_text(errno));
+        }
+        if (n == 0) {
+            return std::unexpected(std::string("failed to write whole buffer"));
+        }
+        data.remove_prefix(static_cast<size_t>(n));
+    }
+    return {};
+}
+
+namespace {
+
+bool is_directory(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+}  // namespace
+
+std::expected<void, std::string> create_directories(const std::string& path) {
+    if (path.empty() || is_directory(path)) {
+        return {};
+    }
+    std::string trimmed = path;
+    while (trimmed.size() > 1 && trimmed.back() == '/') {
+        trimmed.pop_back();
+    }
+    const auto slash = trimmed.find_last_of('/');
+    if (slash != std::string::npos && slash > 0) {
+        if (auto parent = create_directories(trimmed.substr(0, slash)); !parent) {
+            return parent;
+        }
+    }
+    if (::mkdir(trimmed.c_str(), 0777) == 0) {
+        return {};
+    }
+    const int error = errno;
+    // Someone else may have made it meanwhile.
+    if (error == EEXIST && is_directory(trimmed)) {
+        return {};
+    }
+    return std::unexpected(os_error_text(error));
+}
+
+}  // namespace util
