@@ -1,0 +1,173 @@
+#include "util/url.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+struct ParseCase {
+    const char* input;
+    const char* base;  // nullptr for none
+    const char* href;
+    const char* origin;
+    const char* host;
+    const char* hostname;
+    const char* port;
+    const char* pathname;
+    const char* search;
+    const char* hash;
+};
+
+// The normalisations that the address, release-link and sign-in checks rely on.
+const ParseCase PARSE_CASES[] = {
+    {"http://example.com:80/", nullptr, "http://example.com/", "http://example.com", "example.com",
+     "example.com", "", "/", "", ""},
+    {"HTTPS://Example.COM:443", nullptr, "https://example.com/", "https://example.com",
+     "example.com", "example.com", "", "/", "", ""},
+    {"https://example.com:8443/x", nullptr, "https://example.com:8443/x",
+     "https://example.com:8443", "example.com:8443", "example.com", "8443", "/x", "", ""},
+    {"http://[::1]:5173/", nullptr, "http://[::1]:5173/", "http://[::1]:5173", "[::1]:5173",
+     "[::1]", "5173", "/", "", ""},
+    {"http://[0:0:0:0:0:0:0:1]/", nullptr, "http://[::1]/", "http://[::1]", "[::1]", "[::1]", "",
+     "/", "", ""},
+    {"http://LOCALHOST:3000/app", nullptr, "http://localhost:3000/app", "http://localhost:3000",
+     "localhost:3000", "localhost", "3000", "/app", "", ""},
+    {"http://127.1/", nullptr, "http://127.0.0.1/", "http://127.0.0.1", "127.0.0.1", "127.0.0.1",
+     "", "/", "", ""},
+    {"http://0x7f.0.0.1/", nullptr, "http://127.0.0.1/", "http://127.0.0.1", "127.0.0.1",
+     "127.0.0.1", "", "/", "", ""},
+    {"http://0177.0.0.01/", nullptr, "http://127.0.0.1/", "http://127.0.0.1", "127.0.0.1",
+     "127.0.0.1", "", "/", "", ""},
+    {"http://2130706433/", nullptr, "http://127.0.0.1/", "http://127.0.0.1", "127.0.0.1",
+     "127.0.0.1", "", "/", "", ""},
+    {"https://user:secret@brimly.example/releases/", nullptr,
+     "https://user:secret@brimly.example/releases/", "https://brimly.example", "brimly.example",
+     "brimly.example", "", "/releases/", "", ""},
+    {"https://evil.example\\@brimly.example/", nullptr, "https://evil.example/@brimly.example/",
+     "https://evil.example", "evil.example", "evil.example", "", "/@brimly.example/", "", ""},
+    {"https://brimly.example/a#", nullptr, "https://brimly.example/a#", "https://brimly.example",
+     "brimly.example", "brimly.example", "", "/a", "", ""},
+    {"com.lumora.brimly.tessaro://callback?code=abc&state=x&", nullptr,
+     "com.lumora.brimly.tessaro://callback?code=abc&state=x&", "null", "callback", "callback", "",
+     "", "?code=abc&state=x&", ""},
+    {"https://a.example/%7e/./b/../c?q=%41 b#f g", nullptr,
+     "https://a.example/%7e/c?q=%41%20b#f%20g", "https://a.example", "a.example", "a.example", "",
+     "/%7e/c", "?q=%41%20b", "#f%20g"},
+    {" \thttp://ex\nample.com/\r ", nullptr, "http://example.com/", "http://example.com",
+     "example.com", "example.com", "", "/", "", ""},
+    {"http://münchen.de/", nullptr, "http://xn--mnchen-3ya.de/", "http://xn--mnchen-3ya.de",
+     "xn--mnchen-3ya.de", "xn--mnchen-3ya.de", "", "/", "", ""},
+    {"../d?x", "http://h/a/b/c", "http://h/a/d?x", "http://h", "h", "h", "", "/a/d", "?x", ""},
+    {"//other:81", "https://h/a", "https://other:81/", "https://other:81", "other:81", "other",
+     "81", "/", "", ""},
+    {"file:///C|/dir/../x", nullptr, "file:///C:/x", "null", "", "", "", "/C:/x", "", ""},
+    {"about:blank", nullptr, "about:blank", "null", "", "", "", "blank", "", ""},
+    {"blob:https://a.example:443/id", nullptr, "blob:https://a.example:443/id", "https://a.example",
+     "", "", "", "https://a.example:443/id", "", ""},
+};
+
+class ParseTable : public testing::TestWithParam<ParseCase> {};
+
+TEST_P(ParseTable, GettersMatch) {
+    const ParseCase& c = GetParam();
+    std::optional<url::Url> base;
+    if (c.base != nullptr) {
+        base = url::parse(c.base);
+        ASSERT_TRUE(base) << c.base;
+    }
+    const auto u = url::parse(c.input, base ? &*base : nullptr);
+    ASSERT_TRUE(u) << c.input;
+    EXPECT_EQ(u->href(), c.href);
+    EXPECT_EQ(u->origin(), c.origin);
+    EXPECT_EQ(u->host(), c.host);
+    EXPECT_EQ(u->hostname(), c.hostname);
+    EXPECT_EQ(u->port(), c.port);
+    EXPECT_EQ(u->pathname(), c.pathname);
+    EXPECT_EQ(u->search(), c.search);
+    EXPECT_EQ(u->hash(), c.hash);
+    // What we print must read back as the same URL.
+    const auto again = url::parse(u->href());
+    ASSERT_TRUE(again) << u->href();
+    EXPECT_EQ(again->href(), u->href());
+}
+
+INSTANTIATE_TEST_SUITE_P(Url, ParseTable, testing::ValuesIn(PARSE_CASES));
+
+TEST(UrlFailures, RejectsWhatBrowsersReject) {
+    const char* const inputs[] = {
+        "",
+        "no scheme here",
+        "http://",
+        "https://a.example:65536/",
+        "https://a.example:8x/",
+        "http://[::1/",
+        "http://[1:2:3:4:5:6:7:8:9]/",
+        "http://1.2.3.256/",
+        "http://0x100000000/",
+        "http://a b/",
+        "http://a%00b/",
+        "http://user@/",
+        "http://xn--a.com/",
+        "http://a<b/",
+        "foo://a b/",
+    };
+    for (const char* input : inputs) {
+        EXPECT_FALSE(url::parse(input)) << input;
+    }
+    EXPECT_FALSE(url::parse("relative/path"));
+    const auto opaque = url::parse("mailto:x@y");
+    ASSERT_TRUE(opaque);
+    EXPECT_FALSE(url::parse("other", &*opaque));
+}
+
+TEST(UrlParts, QueryAndFragmentPresenceIsKeptApartFromEmptiness) {
+    const auto bare = url::parse("https://a.example/p");
+    const auto empty = url::parse("https://a.example/p?#");
+    ASSERT_TRUE(bare && empty);
+    EXPECT_FALSE(bare->has_query());
+    EXPECT_FALSE(bare->has_fragment());
+    EXPECT_TRUE(empty->has_query());
+    EXPECT_TRUE(empty->has_fragment());
+    EXPECT_EQ(empty->search(), "");
+    EXPECT_EQ(empty->hash(), "");
+}
+
+TEST(UrlParts, ExplicitPortAndScheme) {
+    const auto dropped = url::parse("HTTPS://a.example:443/");
+    const auto kept = url::parse("https://a.example:8443/");
+    ASSERT_TRUE(dropped && kept);
+    EXPECT_EQ(dropped->scheme(), "https");
+    EXPECT_EQ(dropped->explicit_port(), std::nullopt);
+    EXPECT_EQ(kept->explicit_port(), 8443);
+}
+
+TEST(UrlOrigin, ComparesSchemeHostAndPort) {
+    const auto a = url::parse("https://A.example/x");
+    const auto b = url::parse("https://a.example:443/y?z");
+    const auto other_port = url::parse("https://a.example:444/");
+    const auto other_scheme = url::parse("http://a.example/");
+    const auto opaque = url::parse("data:text/plain,x");
+    const auto file = url::parse("file:///tmp/x");
+    ASSERT_TRUE(a && b && other_port && other_scheme && opaque && file);
+    EXPECT_TRUE(a->same_origin(*b));
+    EXPECT_FALSE(a->same_origin(*other_port));
+    EXPECT_FALSE(a->same_origin(*other_scheme));
+    EXPECT_FALSE(opaque->same_origin(*opaque));
+    EXPECT_FALSE(file->same_origin(*file));
+    EXPECT_FALSE(a->same_origin(*opaque));
+}
+
+TEST(FormUrlencoded, DecodesPairs) {
+    using Pairs = std::vector<std::pair<std::string, std::string>>;
+    EXPECT_EQ(url::form_urlencoded_pairs("code=%41b+c&state=x&"),
+              (Pairs{{"code", "Ab c"}, {"state", "x"}}));
+    EXPECT_EQ(url::form_urlencoded_pairs("&&a&=b&c=d=e&%zz=%4"),
+              (Pairs{{"a", ""}, {"", "b"}, {"c", "d=e"}, {"%zz", "%4"}}));
+    EXPECT_EQ(url::form_urlencoded_pairs("x=%2B%26%3D"), (Pairs{{"x", "+&="}}));
+    EXPECT_EQ(url::form_urlencoded_pairs("x=%FF%C3%A9%E2%82"),
+              (Pairs{{"x", "\xEF\xBF\xBD\xC3\xA9\xEF\xBF\xBD"}}));
+    EXPECT_EQ(url::form_urlencoded_pairs(""), Pairs{});
+}
+
+}  // namespace
