@@ -68,25 +68,31 @@ bool is_directory(const std::string& path) {
 }  // namespace
 
 std::expected<void, std::string> create_directories(const std::string& path) {
-    if (path.empty() || is_directory(path)) {
+    if (path.empty()) {
         return {};
     }
-    std::string trimmed = path;
-    while (trimmed.size() > 1 && trimmed.back() == '/') {
-        trimmed.pop_back();
+    if (::mkdir(path.c_str(), 0777) == 0) {
+        return {};
     }
-    const auto slash = trimmed.find_last_of('/');
-    if (slash != std::string::npos && slash > 0) {
-        if (auto parent = create_directories(trimmed.substr(0, slash)); !parent) {
-            return parent;
+    int error = errno;
+    if (error == ENOENT) {
+        std::string parent = path;
+        while (parent.size() > 1 && parent.back() == '/') {
+            parent.pop_back();
         }
+        const auto slash = parent.find_last_of('/');
+        if (slash != std::string::npos && slash > 0) {
+            if (auto made = create_directories(parent.substr(0, slash)); !made) {
+                return made;
+            }
+        }
+        if (::mkdir(path.c_str(), 0777) == 0) {
+            return {};
+        }
+        error = errno;
     }
-    if (::mkdir(trimmed.c_str(), 0777) == 0) {
-        return {};
-    }
-    const int error = errno;
-    // Someone else may have made it meanwhile.
-    if (error == EEXIST && is_directory(trimmed)) {
+    // An existing directory, or one someone else made meanwhile, is fine.
+    if (is_directory(path)) {
         return {};
     }
     return std::unexpected(os_error_text(error));

@@ -1,0 +1,185 @@
+#include "account_settings.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "support/temp_dir.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using shell_test::read_text;
+using shell_test::TempDir;
+using shell_test::write_text;
+
+const shell::AccountSettingsDefaults DEFAULTS{"https://cloud.test", "auth.test",
+                                              "Qm7tLr2VxKp9ZcYe4NsHd8GuAf3JwBo6"};
+
+const std::string EARLIER_DEFAULT =
+    "cloud_base_url = \"https://cloud.test\"\n"
+    "cloud_auth_domain = \"auth.test\"\n"
+    "cloud_client_id = \"Qm7tLr2VxKp9ZcYe4NsHd8GuAf3JwBo6\"\n"
+    "cloud_audience = \"https://cloud.test\"\n";
+
+const std::string CONNECTION = "cloud_database_connection = \"Username-Password-Authentication\"\n";
+
+bool temporary_files_left(const fs::path& dir) {
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        const std::string name = entry.path().filename();
+        if (name.starts_with("config.") && name.ends_with(".tmp")) {
+            return true;
+        }
+    }
+    return false;
+}
+
+TEST(AccountSettings, DefaultTextHasFiveLines) {
+    EXPECT_EQ(shell::default_config_text(DEFAULTS), EARLIER_DEFAULT + CONNECTION);
+    EXPECT_EQ(shell::CONNECTION_LINE.size(), 63u);
+}
+
+TEST(AccountSettings, CreatesDirectoryAndDefaultFileWithMode0600) {
+    TempDir temp;
+    const fs::path dir = temp.path() / "a" / "b";
+    ASSERT_TRUE(shell::prepare_config_file(dir, DEFAULTS).has_value());
+    EXPECT_EQ(read_text(dir / "config.toml"), EARLIER_DEFAULT + CONNECTION);
+    struct stat info {};
+    ASSERT_EQ(::stat((dir / "config.toml").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+struct FileCase {
+    const char* name;
+    std::string before;
+    std::string after;
+};
+
+class AccountSettingsFiles : public ::testing::TestWithParam<FileCase> {};
+
+TEST_P(AccountSettingsFiles, MigratesOnlyAnEarlierDefault) {
+    TempDir temp;
+    const fs::path config = temp.path() / "config.toml";
+    write_text(config, GetParam().before);
+    ::chmod(config.c_str(), 0644);
+    ASSERT_TRUE(shell::prepare_config_file(temp.path(), DEFAULTS).has_value());
+    EXPECT_EQ(read_text(config), GetParam().after);
+    EXPECT_FALSE(temporary_files_left(temp.path()));
+    if (GetParam().after != GetParam().before) {
+        struct stat info {};
+        ::stat(config.c_str(), &info);
+        EXPECT_EQ(info.st_mode & 0777, 0600u);
+    }
+}
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    text.replace(text.find(from), from.size(), to);
+    return text;
+}
+
+std::string with_crlf(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '\n') {
+            out += '\r';
+        }
+        out += c;
+    }
+    return out;
+}
+
+const std::string COMMENTED = "# mine\n\n" + EARLIER_DEFAULT;
+const std::string OFF_BY_ONE = replaced(EARLIER_DEFAULT, "Bo6", "Bo7");
+const std::string TRAILING_SLASH =
+    replaced(EARLIER_DEFAULT, "url = \"https://cloud.test\"", "url = \"https://cloud.test/\"");
+const std::string EMPTY_CONNECTION = EARLIER_DEFAULT + "cloud_database_connection = \"\"\n";
+const std::string NUMBER_CONNECTION = EARLIER_DEFAULT + "cloud_database_connection = 3\n";
+const std::string NESTED_CONNECTION =
+    EARLIER_DEFAULT + "[extra]\ncloud_database_connection = \"x\"\n";
+const std::string NESTED_IDS =
+    "[cloud]\ncloud_base_url = \"https://cloud.test\"\n"
+    "cloud_client_id = \"Qm7tLr2VxKp9ZcYe4NsHd8GuAf3JwBo6\"\n";
+const std::string CLIENT_ID_NUMBER =
+    replaced(EARLIER_DEFAULT, "\"Qm7tLr2VxKp9ZcYe4NsHd8GuAf3JwBo6\"", "7");
+const std::string NOT_TOML = EARLIER_DEFAULT + "this is = = not toml\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases,
+    AccountSettingsFiles,
+    ::testing::Values(FileCase{"earlier_default", EARLIER_DEFAULT, CONNECTION + EARLIER_DEFAULT},
+                      FileCase{"with_comment", COMMENTED, CONNECTION + COMMENTED},
+                      FileCase{"windows_line_endings", with_crlf(EARLIER_DEFAULT),
+                               CONNECTION + with_crlf(EARLIER_DEFAULT)},
+                      FileCase{"nested_connection_does_not_count", NESTED_CONNECTION,
+                               CONNECTION + NESTED_CONNECTION},
+                      FileCase{"current_default", EARLIER_DEFAULT + CONNECTION,
+                               EARLIER_DEFAULT + CONNECTION},
+                      FileCase{"client_id_off_by_one", OFF_BY_ONE, OFF_BY_ONE},
+                      FileCase{"base_url_trailing_slash", TRAILING_SLASH, TRAILING_SLASH},
+                      FileCase{"empty_connection", EMPTY_CONNECTION, EMPTY_CONNECTION},
+                      FileCase{"number_connection", NUMBER_CONNECTION, NUMBER_CONNECTION},
+                      FileCase{"ids_inside_a_table", NESTED_IDS, NESTED_IDS},
+                      FileCase{"client_id_not_a_string", CLIENT_ID_NUMBER, CLIENT_ID_NUMBER},
+                      FileCase{"not_toml", NOT_TOML, NOT_TOML},
+                      FileCase{"empty_file", "", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Runs the start-up step against a directory and returns what it wrote to standard error.
+std::string run_prepare_in(const std::string& dir) {
+    const char* old = std::getenv("HELPMATE_STATE_DIR");
+    const std::string saved = old ? old : "";
+    ::setenv("HELPMATE_STATE_DIR", dir.c_str(), 1);
+    ::testing::internal::CaptureStderr();
+    shell::prepare_account_settings();
+    std::string output = ::testing::internal::GetCapturedStderr();
+    if (old) {
+        ::setenv("HELPMATE_STATE_DIR", saved.c_str(), 1);
+    } else {
+        ::unsetenv("HELPMATE_STATE_DIR");
+    }
+    return output;
+}
+
+TEST(AccountSettingsReport, SilentForSymbolicLinkAndBrokenToml) {
+    TempDir temp;
+    const fs::path target = temp.path() / "elsewhere.toml";
+    write_text(target, EARLIER_DEFAULT);
+    fs::create_symlink(target, temp.path() / "config.toml");
+    EXPECT_EQ(run_prepare_in(temp.path()), "");
+    EXPECT_EQ(read_text(target), EARLIER_DEFAULT);
+    EXPECT_TRUE(fs::is_symlink(temp.path() / "config.toml"));
+
+    TempDir dangling;
+    fs::create_symlink(dangling.path() / "nowhere", dangling.path() / "config.toml");
+    EXPECT_EQ(run_prepare_in(dangling.path()), "");
+    EXPECT_FALSE(fs::exists(dangling.path() / "nowhere"));
+}
+
+TEST(AccountSettingsReport, OneLineForDirectoryNotUtf8AndUncreatableFiles) {
+    TempDir temp;
+    fs::create_directory(temp.path() / "config.toml");
+    EXPECT_EQ(run_prepare_in(temp.path()),
+              "Could not prepare Brimly account settings: Is a directory (os error 21)\n");
+
+    TempDir latin1;
+    write_text(latin1.path() / "config.toml", "cloud_base_url = \"caf\xe9\"\n");
+    EXPECT_EQ(run_prepare_in(latin1.path()),
+              "Could not prepare Brimly account settings: stream did not contain valid UTF-8\n");
+
+    // No file can be created here, not even by root.
+    const std::string report = run_prepare_in("/proc/self");
+    EXPECT_TRUE(report.starts_with("Could not prepare Brimly account settings: ")) << report;
+    EXPECT_EQ(report.find('\n'), report.size() - 1);
+}
+
+TEST(AccountSettingsReport, DirectoryThatCannotBeCreated) {
+    TempDir temp;
+    write_text(temp.path() / "file", "");
+    const std::string report = run_prepare_in(temp.path() / "file" / "state");
+    EXPECT_EQ(report, "Could not prepare Brimly account settings: Not a directory (os error 20)\n");
+}
+
+}  // namespace
