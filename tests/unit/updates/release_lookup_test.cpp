@@ -84,6 +84,11 @@ class FeedServer {
     int m_port = 0;
 };
 
+std::string fmt_hex(unsigned char byte) {
+    static constexpr char digits[] = "0123456789abcdef";
+    return {digits[byte >> 4], digits[byte & 15]};
+}
+
 class ReleaseLookupTest : public testing::Test {
   protected:
     void SetUp() override {
@@ -128,9 +133,13 @@ TEST_F(ReleaseLookupTest, AnswersEveryKindOfFeedResponse) {
     json routes = json::object();
     for (const auto& c : cases)
         routes["/" + std::string(c.name)] = c.route;
-    // Invalid UTF-8 inside a string.
-    routes["/bad-utf8"] = {
-        {"body", std::string("{\"version\":\"1.0.7\xff\",\"notes\":\"\",\"url\":\"\"}")}};
+    // Invalid UTF-8 inside a string of an otherwise good document.
+    std::string bad_utf8 = GOOD_DOCUMENT;
+    bad_utf8.insert(bad_utf8.find("Faster"), "\xff");
+    std::string hex;
+    for (unsigned char byte : bad_utf8)
+        hex += fmt_hex(byte);
+    routes["/bad-utf8"] = {{"body_hex", hex}};
     FeedServer server(routes, m_dir);
 
     for (const auto& c : cases) {
@@ -144,6 +153,8 @@ TEST_F(ReleaseLookupTest, AnswersEveryKindOfFeedResponse) {
             EXPECT_EQ(result.error(), c.error) << c.name;
         }
     }
+    EXPECT_EQ(updates::fetch_update_info("1.0.6", server.feed("/bad-utf8")).error(),
+              "Invalid release information");
     EXPECT_EQ(server.hits("/not-found"), 1) << "an error status is not retried";
     EXPECT_EQ(server.hits("/unavailable"), 1);
     EXPECT_EQ(server.hits("/silent"), 2) << "no response: exactly one retry";
