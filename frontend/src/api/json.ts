@@ -1,0 +1,44 @@
+import { apiFetch } from "./client";
+
+export type JsonObject = Record<string, unknown>;
+
+export function isObject(value: unknown): value is JsonObject {
+  return typeof value === "object" && value !== null && !Array.isArray(value);
+}
+
+export function listOf(value: unknown, key: string): unknown[] {
+  if (!isObject(value)) return [];
+  const list = value[key];
+  return Array.isArray(list) ? list : [];
+}
+
+export function text(value: unknown): string | undefined {
+  return typeof value === "string" ? value : undefined;
+}
+
+export class HttpStatusError extends Error {
+  constructor(
+    message: string,
+    readonly status: number,
+  ) {
+    super(message);
+  }
+}
+
+/** Parses the reply whatever its status; a body that is not an object reads as {}. */
+export async function getJson(url: string, init: RequestInit = {}): Promise<{ status: number; ok: boolean; body: JsonObject }> {
+  const response = await apiFetch(url, init);
+  let body: unknown = {};
+  try {
+    body = await response.json();
+  } catch {
+    body = {};
+  }
+  return { status: response.status, ok: response.ok, body: isObject(body) ? body : {} };
+}
+
+export function jsonBody(payload: unknown, init: RequestInit = {}): RequestInit {
+  const headers = new Headers(init.headers);
+  headers.set("Content-Type", "application/json");
+  return { ...init, headers, body: JSON.stringify(payload) };
+}

@@ -1,0 +1,44 @@
+import { useTranslation } from "react-i18next";
+import type { SessionSummary } from "../../api/sessions";
+import { Icon } from "../../ui/Icon";
+import { SessionList } from "../sessions/SessionList";
+
+export interface NavRailProps {
+  collapsed: boolean;
+  sessions: SessionSummary[];
+  currentSessionId?: string;
+  onSelectSession: (session: SessionSummary) => void;
+  onNewSession: () => void;
+  onOpenSettings: () => void;
+  onOpenTools: () => void;
+  version: string;
+}
+
+export function NavRail(props: NavRailProps) {
+  const { t } = useTranslation();
+  if (props.collapsed) return null;
+  return (
+    <aside className="nav-rail" aria-label={t("nav.label")} data-testid="nav-rail">
+      <button type="button" className="nav-primary" onClick={props.onNewSession}>
+        <Icon name="plus" size={16} />
+        <span>{t("nav.newSession")}</span>
+      </button>
+      <div className="nav-scroll">
+        <SessionList sessions={props.sessions} currentId={props.currentSessionId} onSelect={props.onSelectSession} />
+      </div>
+      <div className="nav-footer">
+        <button type="button" className="nav-link" onClick={props.onOpenTools}>
+          <Icon name="tools" size={16} />
+          <span>{t("nav.tools")}</span>
+        </button>
+        <button type="button" className="nav-link" onClick={props.onOpenSettings} data-testid="open-settings">
+          <Icon name="settings" size={16} />
+          <span>{t("nav.settings")}</span>
+        </button>
+        <span className="nav-version" data-testid="nav-version">
+          {props.version}
+        </span>
+      </div>
+    </aside>
+  );
+}

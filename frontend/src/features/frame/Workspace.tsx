@@ -1,0 +1,159 @@
+import { useCallback, useState } from "react";
+import { useTranslation } from "react-i18next";
+import { rememberSessionMachine } from "../../api/addresses";
+import type { JsonObject } from "../../api/json";
+import { getSessionMessages, type SessionSummary } from "../../api/sessions";
+import { openWorkspace } from "../../api/workspaces";
+import type { Route } from "../../routes/hash";
+import { useWindowEvent, WINDOW_EVENTS } from "../../shell/events";
+import { readFlag, STORAGE_KEYS, writeFlag } from "../../shell/storage";
+import { Icon } from "../../ui/Icon";
+import { Logo } from "../../ui/Logo";
+import { ConversationView } from "../conversation/ConversationView";
+import { OnboardingDialog } from "../onboarding/OnboardingDialog";
+import { useAppVersion } from "../settings/GeneralSection";
+import { SettingsFrame } from "../settings/SettingsFrame";
+import { useLiveLists } from "../sessions/useLiveLists";
+import type { StartResult } from "../startup/startSequence";
+import { ToolsView } from "../tools/ToolsView";
+import { WorkspaceChooser } from "../workspaces/WorkspaceChooser";
+import { hashForView, replaceHash, type View } from "./navigation";
+import { NavRail } from "./NavRail";
+import { TopBar } from "./TopBar";
+import { useShortcuts } from "./useShortcuts";
+
+function initialView(start: StartResult, route: Route): View {
+  if (start.view === "approve") return { kind: "settings", section: "machines" };
+  if (route.kind === "settings") return { kind: "settings", section: route.section };
+  if (route.kind === "tools") return { kind: "tools", page: route.page };
+  return { kind: "conversation" };
+}
+
+export function Workspace({ start, route }: { start: StartResult; route: Route }) {
+  const { t } = useTranslation();
+  const version = useAppVersion();
+  const [view, setView] = useState<View>(() => initialView(start, route));
+  const [collapsed, setCollapsed] = useState(() => readFlag(STORAGE_KEYS.navCollapsed, false));
+  const [session, setSession] = useState<SessionSummary | undefined>(start.session);
+  const [messages, setMessages] = useState<JsonObject[]>(start.messages);
+  const [agent, setAgent] = useState(start.agent);
+  const [workspace, setWorkspace] = useState<string | null>(start.workspace);
+  const [chooserOpen, setChooserOpen] = useState(start.openWorkspaceChooser);
+  const [onboarding, setOnboarding] = useState(start.openOnboarding);
+  const approvalPending = route.kind === "approve";
+  const lists = useLiveLists(start, !start.capabilities.cloudMode, start.healthy);
+
+  const navigate = useCallback(
+    (next: View, sessionId = session?.session_id) => {
+      setView(next);
+      const hash = hashForView(next, sessionId, approvalPending);
+      if (hash !== null) replaceHash(hash);
+    },
+    [session, approvalPending],
+  );
+
+  const toggleNavigation = () =>
+    setCollapsed((was) => {
+      writeFlag(STORAGE_KEYS.navCollapsed, !was);
+      return !was;
+    });
+  const openSettings = () => navigate({ kind: "settings", section: "appearance" });
+
+  useShortcuts({ openSettings, toggleNavigation });
+  useWindowEvent(WINDOW_EVENTS.openSettings, openSettings);
+  useWindowEvent(WINDOW_EVENTS.openOnboarding, () => setOnboarding(true));
+
+  const selectSession = (next: SessionSummary) => {
+    rememberSessionMachine(next.session_id, next.machine_name !== undefined ? next.machine : null);
+    setSession(next);
+    setAgent(next.agent ?? agent);
+    if (next.workspace) setWorkspace(next.workspace);
+    setMessages([]);
+    navigate({ kind: "conversation" }, next.session_id);
+    void getSessionMessages(next.session_id)
+      .catch(() => [])
+      .then(setMessages);
+  };
+
+  const newSession = () => {
+    setSession(undefined);
+    setMessages([]);
+    navigate({ kind: "conversation" }, undefined);
+  };
+
+  const chooseWorkspace = (path: string) => {
+    setWorkspace(path);
+    setChooserOpen(false);
+    void openWorkspace(path).catch(() => undefined);
+  };
+
+  const title =
+    view.kind === "settings"
+      ? t("settings.title")
+      : view.kind === "tools"
+        ? t("tools.title")
+        : session
+          ? session.title || t("sessions.untitled")
+          : t("app.name");
+
+  return (
+    <div className="frame">
+      <TopBar
+        leading={
+          <>
+            <Logo size={20} />
+            <span className="brand">{t("app.name")}</span>
+            <button
+              type="button"
+              className="icon-button"
+              onClick={toggleNavigation}
+              aria-label={collapsed ? t("nav.expand") : t("nav.collapse")}
+              aria-pressed={!collapsed}
+              data-testid="toggle-nav"
+            >
+              <Icon name="sidebar" size={17} />
+            </button>
+          </>
+        }
+        title={<span className="title-text">{title}</span>}
+      />
+      <div className="frame-body">
+        <NavRail
+          collapsed={collapsed}
+          sessions={lists.sessions}
+          currentSessionId={session?.session_id}
+          onSelectSession={selectSession}
+          onNewSession={newSession}
+          onOpenSettings={openSettings}
+          onOpenTools={() => navigate({ kind: "tools", page: "menu" })}
+          version={version}
+        />
+        <main className="main-pane">
+          {view.kind === "settings" && (
+            <SettingsFrame
+              section={view.section}
+              version={version}
+              onSection={(section) => navigate({ kind: "settings", section })}
+              onClose={() => navigate({ kind: "conversation" })}
+            />
+          )}
+          {view.kind === "tools" && <ToolsView page={view.page} onPage={(page) => navigate({ kind: "tools", page })} />}
+          {view.kind === "conversation" && (
+            <ConversationView
+              session={session}
+              messages={messages}
+              agent={agent}
+              model={start.model}
+              workspace={workspace}
+              onChooseWorkspace={() => setChooserOpen(true)}
+            />
+          )}
+        </main>
+      </div>
+      {chooserOpen && (
+        <WorkspaceChooser recent={lists.recentWorkspaces} onChoose={chooseWorkspace} onClose={() => setChooserOpen(false)} />
+      )}
+      {onboarding && <OnboardingDialog onClose={() => setOnboarding(false)} />}
+    </div>
+  );
+}

@@ -1,0 +1,21 @@
+import { MACHINES_SETTINGS_HASH, sessionHash, settingsHash, type SettingsSection, type ToolsPage } from "../../routes/hash";
+
+export type View =
+  | { kind: "conversation" }
+  | { kind: "settings"; section: SettingsSection }
+  | { kind: "tools"; page: ToolsPage };
+
+/** The hash that belongs to a view the user navigated to; null leaves the address alone. */
+export function hashForView(view: View, sessionId: string | undefined, approvalPending: boolean): string | null {
+  if (approvalPending) return null;
+  if (view.kind === "settings") return view.section === "machines" ? MACHINES_SETTINGS_HASH : settingsHash(view.section);
+  if (view.kind === "tools") return view.page === "menu" ? "#/tools" : `#/tools/${view.page}`;
+  return sessionId ? sessionHash(sessionId) : "";
+}
+
+export function replaceHash(hash: string): void {
+  const url = `${window.location.pathname}${window.location.search}${hash}`;
+  if (`${window.location.pathname}${window.location.search}${window.location.hash}` !== url) {
+    window.history.replaceState(window.history.state, "", url);
+  }
+}

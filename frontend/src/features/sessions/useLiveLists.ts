@@ -1,0 +1,59 @@
+import { useCallback, useEffect, useRef, useState } from "react";
+import type { SessionSummary } from "../../api/sessions";
+import { getRecentWorkspaces, type RecentWorkspace } from "../../api/workspaces";
+import { useWindowEvent, WINDOW_EVENTS } from "../../shell/events";
+import { listAllSessions, listMachines, type MachineLists } from "./sessionList";
+
+export const REFRESH_INTERVAL_MS = 5000;
+
+export interface LiveLists {
+  sessions: SessionSummary[];
+  recentWorkspaces: RecentWorkspace[];
+  machines: MachineLists;
+  refresh: () => void;
+}
+
+export interface LiveListsSeed {
+  sessions: SessionSummary[];
+  recentWorkspaces: RecentWorkspace[];
+  machines: MachineLists;
+}
+
+/** Re-reads the sessions, recent workspaces and machines every 5 s and when personas change. */
+export function useLiveLists(seed: LiveListsSeed, includeCloud: boolean, enabled: boolean): LiveLists {
+  const [sessions, setSessions] = useState(seed.sessions);
+  const [recentWorkspaces, setRecent] = useState(seed.recentWorkspaces);
+  const [machines, setMachines] = useState(seed.machines);
+  const running = useRef(false);
+
+  const refresh = useCallback(() => {
+    if (running.current) return;
+    running.current = true;
+    void (async () => {
+      try {
+        const lists = await listMachines(includeCloud);
+        setMachines(lists);
+        const [all, recent] = await Promise.all([
+          listAllSessions(lists).catch(() => undefined),
+          getRecentWorkspaces().catch(() => undefined),
+        ]);
+        if (all) setSessions(all);
+        if (recent) setRecent(recent);
+      } finally {
+        running.current = false;
+      }
+    })();
+  }, [includeCloud]);
+
+  useEffect(() => {
+    if (!enabled) return;
+    const timer = window.setInterval(refresh, REFRESH_INTERVAL_MS);
+    return () => window.clearInterval(timer);
+  }, [enabled, refresh]);
+
+  useWindowEvent(WINDOW_EVENTS.personasChanged, () => {
+    if (enabled) refresh();
+  });
+
+  return { sessions, recentWorkspaces, machines, refresh };
+}

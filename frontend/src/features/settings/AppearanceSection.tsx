@@ -1,0 +1,86 @@
+import { useState } from "react";
+import { useTranslation } from "react-i18next";
+import { changeLanguage } from "../../i18n";
+import { LANGUAGES, resolveLanguage, type Language } from "../../i18n/language";
+import { textSize, themePreference, type TextSize, type ThemePreference } from "../../shell/appearance";
+import { sendWindowEvent, WINDOW_EVENTS } from "../../shell/events";
+import { readStorage, removeStorage, STORAGE_KEYS, writeStorage } from "../../shell/storage";
+import { Icon } from "../../ui/Icon";
+import { Segmented } from "../../ui/Segmented";
+
+export function AppearanceSection() {
+  const { t, i18n } = useTranslation();
+  const [theme, setTheme] = useState<ThemePreference>(() => themePreference(readStorage(STORAGE_KEYS.theme)));
+  const [size, setSize] = useState<TextSize>(() => textSize(readStorage(STORAGE_KEYS.textSize)));
+  const language = resolveLanguage(i18n.language, []);
+
+  const chooseTheme = (next: ThemePreference) => {
+    if (next === "system") removeStorage(STORAGE_KEYS.theme);
+    else writeStorage(STORAGE_KEYS.theme, next);
+    setTheme(next);
+    sendWindowEvent(WINDOW_EVENTS.themePref);
+  };
+
+  const chooseSize = (next: TextSize) => {
+    if (next === "default") removeStorage(STORAGE_KEYS.textSize);
+    else writeStorage(STORAGE_KEYS.textSize, next);
+    setSize(next);
+    sendWindowEvent(WINDOW_EVENTS.textSize);
+  };
+
+  return (
+    <div className="settings-group">
+      <div className="setting-row">
+        <div className="setting-text">
+          <h3>{t("settings.appearance.theme")}</h3>
+          <p>{t("settings.appearance.themeHint")}</p>
+        </div>
+        <Segmented<ThemePreference>
+          label={t("settings.appearance.theme")}
+          value={theme}
+          onChange={chooseTheme}
+          testId="theme-choice"
+          options={[
+            { value: "system", label: t("settings.appearance.system"), icon: <Icon name="monitor" size={14} /> },
+            { value: "light", label: t("settings.appearance.light"), icon: <Icon name="sun" size={14} /> },
+            { value: "dark", label: t("settings.appearance.dark"), icon: <Icon name="moon" size={14} /> },
+          ]}
+        />
+      </div>
+      <div className="setting-row">
+        <div className="setting-text">
+          <h3>{t("settings.appearance.textSize")}</h3>
+        </div>
+        <Segmented<TextSize>
+          label={t("settings.appearance.textSize")}
+          value={size}
+          onChange={chooseSize}
+          options={[
+            { value: "small", label: t("settings.appearance.small") },
+            { value: "default", label: t("settings.appearance.default") },
+            { value: "large", label: t("settings.appearance.large") },
+          ]}
+        />
+      </div>
+      <div className="setting-row">
+        <div className="setting-text">
+          <h3>{t("settings.appearance.language")}</h3>
+          <p>{t("settings.appearance.languageHint")}</p>
+        </div>
+        <select
+          className="select"
+          value={language}
+          aria-label={t("settings.appearance.language")}
+          data-testid="language-choice"
+          onChange={(event) => changeLanguage(event.target.value as Language)}
+        >
+          {LANGUAGES.map((code) => (
+            <option key={code} value={code}>
+              {t(`language.${code}`)}
+            </option>
+          ))}
+        </select>
+      </div>
+    </div>
+  );
+}

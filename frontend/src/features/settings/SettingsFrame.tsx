@@ -1,0 +1,57 @@
+import { useTranslation } from "react-i18next";
+import { SETTINGS_SECTIONS, type SettingsSection } from "../../routes/hash";
+import { Icon } from "../../ui/Icon";
+import { AppearanceSection } from "./AppearanceSection";
+import { GeneralSection } from "./GeneralSection";
+
+export interface SettingsFrameProps {
+  section: SettingsSection;
+  version: string;
+  onSection: (section: SettingsSection) => void;
+  onClose: () => void;
+}
+
+function SectionBody({ section, version }: { section: SettingsSection; version: string }) {
+  const { t } = useTranslation();
+  if (section === "appearance") {
+    return (
+      <>
+        <AppearanceSection />
+        <GeneralSection version={version} />
+      </>
+    );
+  }
+  return <p className="muted section-unavailable">{t("settings.unavailable")}</p>;
+}
+
+export function SettingsFrame({ section, version, onSection, onClose }: SettingsFrameProps) {
+  const { t } = useTranslation();
+  return (
+    <div className="settings" data-testid="settings" data-section={section}>
+      <nav className="settings-nav" aria-label={t("settings.title")}>
+        <button type="button" className="settings-back" onClick={onClose} aria-label={t("settings.close")}>
+          <Icon name="chevronLeft" size={16} />
+          <span>{t("settings.title")}</span>
+        </button>
+        <ul>
+          {SETTINGS_SECTIONS.map((name) => (
+            <li key={name}>
+              <button
+                type="button"
+                className={name === section ? "settings-link active" : "settings-link"}
+                aria-current={name === section ? "page" : undefined}
+                onClick={() => onSection(name)}
+              >
+                {t(`settings.sections.${name}`)}
+              </button>
+            </li>
+          ))}
+        </ul>
+      </nav>
+      <div className="settings-content">
+        <h1 className="settings-heading">{t(`settings.sections.${section}`)}</h1>
+        <SectionBody section={section} version={version} />
+      </div>
+    </div>
+  );
+}

@@ -1,0 +1,151 @@
+import { getPersonas, type Persona } from "../../api/personas";
+import { getCapabilities, getHealth, type Capabilities, type Health } from "../../api/service";
+import { getSessionMessages, type SessionSummary } from "../../api/sessions";
+import { getSettings, type AgentSettings } from "../../api/settings";
+import { getRecentWorkspaces, type RecentWorkspace } from "../../api/workspaces";
+import type { JsonObject } from "../../api/json";
+import type { Route } from "../../routes/hash";
+import { listAllSessions, listMachines, sessionToRestore, type MachineLists } from "../sessions/sessionList";
+import { agentNeedsWorkspace, DEFAULT_AGENT } from "./agents";
+
+export const HEALTH_ATTEMPTS = 41;
+export const HEALTH_RETRY_MS = 500;
+
+export interface StartDeps {
+  getHealth: () => Promise<Health>;
+  getCapabilities: () => Promise<Capabilities>;
+  getSettings: () => Promise<AgentSettings>;
+  listMachines: (includeCloud: boolean) => Promise<MachineLists>;
+  listAllSessions: (lists: MachineLists) => Promise<SessionSummary[]>;
+  getSessionMessages: (sessionId: string) => Promise<JsonObject[]>;
+  getRecentWorkspaces: () => Promise<RecentWorkspace[]>;
+  getPersonas: () => Promise<{ personas: Persona[] }>;
+  sleep: (ms: number) => Promise<void>;
+}
+
+export const defaultStartDeps: StartDeps = {
+  getHealth,
+  getCapabilities,
+  getSettings: () => getSettings(),
+  listMachines,
+  listAllSessions: (lists) => listAllSessions(lists),
+  getSessionMessages,
+  getRecentWorkspaces: () => getRecentWorkspaces(),
+  getPersonas: () => getPersonas(),
+  sleep: (ms) => new Promise((resolve) => setTimeout(resolve, ms)),
+};
+
+export type StartView = "conversation" | "settings" | "tools" | "approve";
+
+export interface StartResult {
+  healthy: boolean;
+  model?: string;
+  capabilities: Capabilities;
+  view: StartView;
+  settings?: AgentSettings;
+  openOnboarding: boolean;
+  agent: string;
+  session?: SessionSummary;
+  messages: JsonObject[];
+  workspace: string | null;
+  openWorkspaceChooser: boolean;
+  sessions: SessionSummary[];
+  machines: MachineLists;
+  recentWorkspaces: RecentWorkspace[];
+  personas: Persona[];
+}
+
+/** Waits for the agent server; undefined once every attempt failed. */
+export async function waitForHealth(deps: Pick<StartDeps, "getHealth" | "sleep">): Promise<Health | undefined> {
+  for (let attempt = 0; attempt < HEALTH_ATTEMPTS; attempt++) {
+    try {
+      return await deps.getHealth();
+    } catch {
+      if (attempt + 1 < HEALTH_ATTEMPTS) await deps.sleep(HEALTH_RETRY_MS);
+    }
+  }
+  return undefined;
+}
+
+function viewForRoute(route: Route): StartView {
+  if (route.kind === "approve") return "approve";
+  if (route.kind === "tools") return "tools";
+  if (route.kind === "settings") return "settings";
+  return "conversation";
+}
+
+function firstWorkspace(recent: readonly RecentWorkspace[]): string | null {
+  return (recent.find((w) => w.exists) ?? recent[0])?.path ?? null;
+}
+
+export async function runStartSequence(
+  route: Route,
+  desktop: boolean,
+  deps: StartDeps = defaultStartDeps,
+): Promise<StartResult> {
+  const agent = DEFAULT_AGENT;
+  const result: StartResult = {
+    healthy: false,
+    capabilities: { cloudMode: false, wallet: true },
+    view: viewForRoute(route),
+    openOnboarding: false,
+    agent,
+    messages: [],
+    workspace: null,
+    openWorkspaceChooser: false,
+    sessions: [],
+    machines: { machines: [], cloudMachines: [] },
+    recentWorkspaces: [],
+    personas: [],
+  };
+
+  const health = await waitForHealth(deps);
+  if (!health) {
+    result.openWorkspaceChooser = agentNeedsWorkspace(agent, []);
+    return result;
+  }
+  result.healthy = true;
+  result.model = health.model;
+  result.capabilities = await deps.getCapabilities();
+
+  if (desktop) {
+    try {
+      result.settings = await deps.getSettings();
+      result.openOnboarding = result.settings.onboarded === false;
+    } catch {
+      // Without settings the page starts with its defaults.
+    }
+  }
+
+  const personas = await deps
+    .getPersonas()
+    .then((r) => r.personas)
+    .catch(() => []);
+  result.personas = personas;
+  const needsWorkspace = agentNeedsWorkspace(agent, personas);
+
+  result.machines = await deps.listMachines(!result.capabilities.cloudMode).catch(() => result.machines);
+  result.sessions = await deps.listAllSessions(result.machines).catch(() => []);
+  result.recentWorkspaces = await deps.getRecentWorkspaces().catch(() => []);
+
+  const defaultWorkspace = result.settings?.default_workspace;
+  if (defaultWorkspace && needsWorkspace) {
+    result.workspace = defaultWorkspace;
+    return result;
+  }
+
+  const hashSession = route.kind === "session" ? route.sessionId : undefined;
+  const session = sessionToRestore(result.sessions, hashSession);
+  if (session) {
+    result.session = session;
+    result.agent = session.agent ?? agent;
+    result.workspace = session.workspace ?? null;
+    result.messages = await deps.getSessionMessages(session.session_id).catch(() => []);
+    return result;
+  }
+  if (needsWorkspace) {
+    result.workspace = firstWorkspace(result.recentWorkspaces);
+    result.openWorkspaceChooser = result.workspace === null;
+  }
+  return result;
+}

@@ -1,0 +1,84 @@
+import { useEffect, useRef, useState } from "react";
+import { useTranslation } from "react-i18next";
+import type { RecentWorkspace } from "../../api/workspaces";
+import { chooseFolder } from "../../shell/commands";
+import { Icon } from "../../ui/Icon";
+
+export interface WorkspaceChooserProps {
+  recent: RecentWorkspace[];
+  onChoose: (path: string) => void;
+  onClose: () => void;
+}
+
+export function WorkspaceChooser({ recent, onChoose, onClose }: WorkspaceChooserProps) {
+  const { t } = useTranslation();
+  const [picking, setPicking] = useState(false);
+  const dialog = useRef<HTMLDivElement>(null);
+
+  useEffect(() => {
+    dialog.current?.focus();
+    const onKey = (event: KeyboardEvent) => {
+      if (event.key === "Escape") onClose();
+    };
+    window.addEventListener("keydown", onKey);
+    return () => window.removeEventListener("keydown", onKey);
+  }, [onClose]);
+
+  const browse = async () => {
+    setPicking(true);
+    try {
+      const folder = await chooseFolder();
+      if (folder) onChoose(folder);
+    } finally {
+      setPicking(false);
+    }
+  };
+
+  return (
+    <div className="overlay" onPointerDown={(e) => e.target === e.currentTarget && onClose()}>
+      <div
+        className="dialog workspace-chooser"
+        role="dialog"
+        aria-modal="true"
+        aria-labelledby="workspace-chooser-title"
+        tabIndex={-1}
+        ref={dialog}
+        data-testid="workspace-chooser"
+      >
+        <h2 id="workspace-chooser-title">{t("workspace.choose")}</h2>
+        <p className="dialog-hint">{t("workspace.chooseHint")}</p>
+        <h3 className="list-heading">{t("workspace.recent")}</h3>
+        {recent.length === 0 ? (
+          <p className="muted">{t("workspace.noRecent")}</p>
+        ) : (
+          <ul className="workspace-list">
+            {recent.map((workspace) => (
+              <li key={workspace.path}>
+                <button
+                  type="button"
+                  className="workspace-item"
+                  disabled={!workspace.exists}
+                  onClick={() => onChoose(workspace.path)}
+                >
+                  <Icon name="folder" size={16} />
+                  <span className="workspace-path" dir="ltr">
+                    {workspace.path}
+                  </span>
+                  {!workspace.exists && <span className="tag">{t("workspace.missing")}</span>}
+                </button>
+              </li>
+            ))}
+          </ul>
+        )}
+        <div className="dialog-actions">
+          <button type="button" className="button" onClick={onClose}>
+            {t("workspace.cancel")}
+          </button>
+          <button type="button" className="button primary" disabled={picking} onClick={() => void browse()}>
+            {t("workspace.browse")}
+          </button>
+        </div>
+      </div>
+    </div>
+  );
+}
