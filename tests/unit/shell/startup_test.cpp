@@ -15,35 +15,12 @@
 #include "startup_port.hpp"
 #include "startup_state_dir.hpp"
 #include "startup_token.hpp"
+#include "support/scoped_env.hpp"
 #include "util/fd.hpp"
 
 namespace {
 
-// Restores one environment variable when the test ends.
-class ScopedEnv {
-  public:
-    ScopedEnv(const char* name, const char* value) : m_name(name) {
-        if (const char* old = std::getenv(name)) {
-            m_old = old;
-        }
-        if (value) {
-            ::setenv(name, value, 1);
-        } else {
-            ::unsetenv(name);
-        }
-    }
-    ~ScopedEnv() {
-        if (m_old) {
-            ::setenv(m_name.c_str(), m_old->c_str(), 1);
-        } else {
-            ::unsetenv(m_name.c_str());
-        }
-    }
-
-  private:
-    std::string m_name;
-    std::optional<std::string> m_old;
-};
+using shell_test::ScopedEnv;
 
 TEST(StateDir, FollowsTheVariableOrFallsBackToHome) {
     struct Case {

@@ -32,4 +32,11 @@ void write_text(const std::filesystem::path& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
+void write_script(const std::filesystem::path& path, const std::string& text) {
+    write_text(path, text);
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all |
+                                           std::filesystem::perms::group_read |
+                                           std::filesystem::perms::group_exec);
+}
+
 }  // namespace shell_test

@@ -23,5 +23,7 @@ class TempDir {
 
 std::string read_text(const std::filesystem::path& path);
 void write_text(const std::filesystem::path& path, const std::string& text);
+// Writes an executable script.
+void write_script(const std::filesystem::path& path, const std::string& text);
 
 }  // namespace shell_test

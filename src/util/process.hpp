@@ -1,0 +1,70 @@
+#pragma once
+
+// Starting child processes without leaking descriptors, and ending them.
+//
+// Every child gets SIGKILL when the thread that started it ends (the kernel's
+// parent-death signal follows the spawning thread), so spawn only from a thread
+// that lives as long as the child should: the main thread.
+// Thread-safety: spawn may be called from any thread; a ChildProcess is a plain
+// value used from one thread at a time.
+
+#include <sys/types.h>
+
+#include <expected>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "util/fd.hpp"
+
+namespace util {
+
+struct Stdio {
+    enum class Kind { Inherit, Null, Pipe, Fd };
+    Kind kind = Kind::Inherit;
+    // For Kind::Fd: borrowed; the child gets a duplicate of it.
+    int fd = -1;
+
+    static Stdio inherit() { return {}; }
+    static Stdio null() { return {Kind::Null}; }
+    static Stdio pipe() { return {Kind::Pipe}; }
+    static Stdio from_fd(int fd) { return {Kind::Fd, fd}; }
+};
+
+struct SpawnRequest {
+    // A path, or a bare name looked up on PATH.
+    std::string program;
+    std::vector<std::string> args;
+    // "NAME=value" entries; nothing means the parent's own environment.
+    std::optional<std::vector<std::string>> environment;
+    Stdio stdin_stream;
+    Stdio stdout_stream;
+    Stdio stderr_stream;
+};
+
+struct ChildProcess {
+    pid_t pid = -1;
+    // The exit status has been collected; the pid may belong to someone else now.
+    bool reaped = false;
+    // The parent's ends of the pipes asked for.
+    std::optional<UniqueFd> stdin_pipe;
+    std::optional<UniqueFd> stdout_pipe;
+    std::optional<UniqueFd> stderr_pipe;
+};
+
+// The child starts with the default signal mask and SIGPIPE at its default,
+// the three streams as asked and no other descriptor of the parent. The error
+// is the system's text for a failed fork or exec.
+[[nodiscard]] std::expected<ChildProcess, std::string> spawn(const SpawnRequest& request);
+
+// SIGKILL unless the child was already reaped; errors are ignored.
+void kill_child(const ChildProcess& child);
+
+// Waits for the child to end (retrying after signals) and marks it reaped;
+// other errors are ignored.
+void reap_child(ChildProcess& child);
+
+// The parent's environment as "NAME=value" entries.
+[[nodiscard]] std::vector<std::string> current_environment();
+
+}  // namespace util
