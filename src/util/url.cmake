@@ -1,5 +1,5 @@
 # brimly_url: the WHATWG URL parser (hosts through ICU's UTS #46).
-pkg_check_modules(BRIMLY_ICU_UC REQUIRED IMPORTED_TARGET icu-uc)
+pkg_check_modules(BRIMLY_ICU_UC REQUIRED IMPORTED_TARGET GLOBAL icu-uc)
 
 add_library(brimly_url STATIC
   ${CMAKE_CURRENT_LIST_DIR}/url.cpp

@@ -306,8 +306,11 @@ const UIDNA* uts46() {
     static const std::unique_ptr<UIDNA, IdnaCloser> instance = [] {
         UErrorCode status = U_ZERO_ERROR;
         // Browsers check bidi and joiners but neither hyphens, STD3 rules nor DNS lengths.
-        const uint32_t options = UIDNA_CHECK_BIDI | UIDNA_CHECK_CONTEXTJ |
-                                 UIDNA_NONTRANSITIONAL_TO_ASCII | UIDNA_NONTRANSITIONAL_TO_UNICODE;
+        uint32_t options = UIDNA_CHECK_CONTEXTJ | UIDNA_NONTRANSITIONAL_TO_ASCII |
+                           UIDNA_NONTRANSITIONAL_TO_UNICODE;
+#ifndef BRIMLY_URL_SKIP_BIDI_CHECK_FOR_TESTING
+        options |= UIDNA_CHECK_BIDI;
+#endif
         return std::unique_ptr<UIDNA, IdnaCloser>(uidna_openUTS46(options, &status));
     }();
     return instance.get();

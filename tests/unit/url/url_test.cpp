@@ -62,6 +62,9 @@ const ParseCase PARSE_CASES[] = {
     {"//other:81", "https://h/a", "https://other:81/", "https://other:81", "other:81", "other",
      "81", "/", "", ""},
     {"file:///C|/dir/../x", nullptr, "file:///C:/x", "null", "", "", "", "/C:/x", "", ""},
+    // Where Node's URL departs from browsers, we side with browsers.
+    {"sc://h/a/../..", nullptr, "sc://h/", "null", "h", "h", "", "/", "", ""},
+    {"#y", "about:blank", "about:blank#y", "null", "", "", "", "blank", "", "#y"},
     {"about:blank", nullptr, "about:blank", "null", "", "", "", "blank", "", ""},
     {"blob:https://a.example:443/id", nullptr, "blob:https://a.example:443/id", "https://a.example",
      "", "", "", "https://a.example:443/id", "", ""},
@@ -119,6 +122,11 @@ TEST(UrlFailures, RejectsWhatBrowsersReject) {
     const auto opaque = url::parse("mailto:x@y");
     ASSERT_TRUE(opaque);
     EXPECT_FALSE(url::parse("other", &*opaque));
+    EXPECT_FALSE(url::parse("other#x", &*opaque));
+    EXPECT_FALSE(url::parse("?x", &*opaque));
+    // A label that starts left-to-right may not hold right-to-left letters.
+    EXPECT_FALSE(url::parse("http://a\u05D0/"));
+    EXPECT_FALSE(url::parse("http://1\u05D0/"));
 }
 
 TEST(UrlParts, QueryAndFragmentPresenceIsKeptApartFromEmptiness) {

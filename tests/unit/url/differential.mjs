@@ -1,0 +1,96 @@
+// Runs every request of the corpus through url-inspect and through Node's own URL and
+// compares all getters and failures. Usage:
+//   node differential.mjs <url-inspect> <url-inspect-no-bidi-for-testing> <corpus.jsonl>
+// A difference passes only when it is one of the known ways Node's URL departs from browsers,
+// and each of those is checked, not assumed:
+//   bidi        Node's URL skips the bidi rule for domain labels ("http://aא/"); the build of
+//               our parser without that rule must then give exactly Node's answer.
+//   opaque-base Node's URL resolves relative references against a base with an opaque path
+//               ("x#y" against "about:blank"); browsers only accept a bare "#fragment" there.
+//   dot-dot     Node's URL drops the last "/" when a ".." empties a non-special URL's path
+//               ("sc://h/.."); browsers keep "/".
+import { execFileSync } from "node:child_process";
+import { readFileSync } from "node:fs";
+import { inspect } from "./node_inspect.mjs";
+
+const [ours, oursWithoutBidi, corpusPath] = process.argv.slice(2);
+const lines = readFileSync(corpusPath, "utf8").split("\n").filter((line) => line.length > 0);
+const requests = lines.map((line) => JSON.parse(line));
+
+function run(binary, input) {
+  const output = execFileSync(binary, { input, maxBuffer: 1 << 28, encoding: "utf8" });
+  return output.split("\n").filter((line) => line.length > 0).map((line) => JSON.parse(line));
+}
+
+const SPECIAL = new Set(["http:", "https:", "ws:", "wss:", "ftp:", "file:"]);
+const same = (a, b) => JSON.stringify(a) === JSON.stringify(b);
+
+// What the parser actually sees: no outer controls or spaces, no tabs or newlines.
+const cleaned = (input) => input.replace(/^[\u0000-\u0020]+|[\u0000-\u0020]+$/g, "").replace(/[\t\n\r]/g, "");
+
+function hasOpaquePath(href) {
+  const url = new URL(href);
+  return !SPECIAL.has(url.protocol) && !href.slice(url.protocol.length).startsWith("/");
+}
+
+function classify(request, mine, node, mineWithoutBidi) {
+  if (mine.failure && !node.failure && same(mineWithoutBidi, node)) return "bidi";
+  if (mine.failure && !node.failure && request.base !== undefined) {
+    const input = cleaned(request.input);
+    if (!/^[A-Za-z][A-Za-z0-9+\-.]*:/.test(input) && !input.startsWith("#") && hasOpaquePath(request.base)) {
+      return "opaque-base";
+    }
+  }
+  if (!mine.failure && !node.failure && !SPECIAL.has(mine.protocol) && mine.pathname === "/" &&
+      node.pathname === "" && /\.\.|%2e/i.test(request.input)) {
+    const rest = (url) => ({ ...url, href: undefined, pathname: undefined });
+    const authority = mine.href.startsWith(mine.protocol + "//");
+    const pathStart = authority ? mine.href.indexOf("/", mine.protocol.length + 2) : mine.protocol.length;
+    const nodeHref = mine.href.slice(0, pathStart) + mine.href.slice(pathStart + 1);
+    if (same(rest(mine), rest(node)) && nodeHref === node.href) return "dot-dot";
+  }
+  return null;
+}
+
+const input = lines.join("\n") + "\n";
+const mine = run(ours, input);
+const mineWithoutBidi = run(oursWithoutBidi, input);
+if (mine.length !== requests.length || mineWithoutBidi.length !== requests.length) {
+  console.error(`url-inspect answered ${mine.length} of ${requests.length} requests`);
+  process.exit(1);
+}
+
+const known = { bidi: 0, "opaque-base": 0, "dot-dot": 0 };
+const failures = [];
+let agreed = 0;
+requests.forEach((request, i) => {
+  const node = inspect(request);
+  if (same(mine[i], node)) {
+    agreed++;
+    return;
+  }
+  const kind = classify(request, mine[i], node, mineWithoutBidi[i]);
+  if (kind) known[kind]++;
+  else failures.push({ request, ours: mine[i], node });
+});
+
+// The bidi rule may only reject a host; it must never change what a parsed URL looks like.
+requests.forEach((request, i) => {
+  if (!same(mine[i], mineWithoutBidi[i]) && !(mine[i].failure && !mineWithoutBidi[i].failure)) {
+    failures.push({ request, ours: mine[i], withoutBidi: mineWithoutBidi[i], note: "bidi build differs" });
+  }
+});
+
+// What we print must parse back to itself.
+const hrefs = mine.filter((answer) => !answer.failure).map((answer) => answer.href);
+const reparsed = run(ours, hrefs.map((href) => JSON.stringify({ input: href })).join("\n") + "\n");
+hrefs.forEach((href, i) => {
+  if (reparsed[i].href !== href) failures.push({ request: { input: href }, ours: reparsed[i], note: "not stable" });
+});
+
+for (const failure of failures.slice(0, 40)) console.log(JSON.stringify(failure));
+console.log(`${requests.length} inputs: ${agreed} agree with Node, known Node departures: ` +
+  Object.entries(known).map(([kind, count]) => `${kind} ${count}`).join(", ") +
+  `; ${hrefs.length} serialisations re-parsed`);
+console.log(`${requests.length - failures.length} passed, ${failures.length} failed`);
+process.exit(failures.length === 0 ? 0 : 1);
