@@ -12,3 +12,7 @@ if [ -f e2e/run.mjs ]; then
   # Bounded: the runner stops its servers and browser itself; the timeout is a backstop.
   timeout -k 10 600 node e2e/run.mjs
 fi
+
+# The development agent server that the page and the shell's end-to-end tests talk to.
+cd "$top/tests/fixtures/agent-server"
+timeout -k 5 120 node --test test/
