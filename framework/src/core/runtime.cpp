@@ -1,0 +1,79 @@
+#include "framework/runtime.hpp"
+
+#include <algorithm>
+
+namespace framework {
+
+// A queue served by threads started on demand, up to a limit.
+struct Runtime::Pool {
+    explicit Pool(unsigned limit) : max_threads(limit) {}
+
+    ~Pool() {
+        {
+            std::lock_guard lock(mutex);
+            stopping = true;
+        }
+        wake.notify_all();
+        for (std::thread& thread : threads)
+            thread.join();
+    }
+
+    void push(Task task) {
+        {
+            std::lock_guard lock(mutex);
+            if (stopping)
+                return;
+            queue.push_back(std::move(task));
+            // Start a thread when nobody is idle to take it.
+            if (idle < queue.size() && threads.size() < max_threads)
+                threads.emplace_back([this] { serve(); });
+        }
+        wake.notify_one();
+    }
+
+    void serve() {
+        std::unique_lock lock(mutex);
+        while (true) {
+            ++idle;
+            wake.wait(lock, [this] { return stopping || !queue.empty(); });
+            --idle;
+            if (queue.empty())
+                return;  // stopping, and everything queued has run
+            Task task = std::move(queue.front());
+            queue.pop_front();
+            lock.unlock();
+            task();
+            task = nullptr;
+            lock.lock();
+        }
+    }
+
+    const unsigned max_threads;
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<Task> queue;
+    std::vector<std::thread> threads;
+    std::size_t idle = 0;
+    bool stopping = false;
+};
+
+Runtime::Runtime(unsigned workers, unsigned max_blocking_threads)
+    : m_worker_count(workers != 0 ? workers : std::max(2U, std::thread::hardware_concurrency())),
+      m_workers(std::make_unique<Pool>(m_worker_count)),
+      m_blocking(std::make_unique<Pool>(std::max(1U, max_blocking_threads))) {}
+
+Runtime::~Runtime() {
+    // Workers may still hand work to the blocking pool, so they stop first.
+    m_workers.reset();
+    m_blocking.reset();
+}
+
+void Runtime::spawn(Task task) {
+    m_workers->push(std::move(task));
+}
+
+void Runtime::spawn_blocking(Task task) {
+    m_blocking->push(std::move(task));
+}
+
+}  // namespace framework
