@@ -1,0 +1,144 @@
+#include "gtk/web_auth_window.hpp"
+
+#include <utility>
+
+#include "gtk/gtk_platform.hpp"
+
+namespace account_auth_native {
+namespace {
+
+constexpr int WINDOW_WIDTH = 520;
+constexpr int WINDOW_HEIGHT = 680;
+
+const char* navigation_target(WebKitPolicyDecision* decision) {
+    auto* navigation = webkit_navigation_policy_decision_get_navigation_action(
+        WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    WebKitURIRequest* request = webkit_navigation_action_get_request(navigation);
+    return request ? webkit_uri_request_get_uri(request) : nullptr;
+}
+
+}  // namespace
+
+WebAuthWindow::WebAuthWindow(WebSessionRequest request,
+                             WebSessionCompletion completion,
+                             std::vector<TrustedCertificate> trusted_certificates)
+    : m_request(std::move(request)),
+      m_completion(std::move(completion)),
+      m_trusted_certificates(std::move(trusted_certificates)) {}
+
+WebAuthWindow::~WebAuthWindow() {
+    close_window();
+}
+
+bool WebAuthWindow::start() {
+    if (m_window || m_completed || !g_str_has_prefix(m_request.url.c_str(), "https://")) {
+        return false;
+    }
+    // Every session gets a context of its own, so no cookie or cache outlives it.
+    WebKitWebContext* context = webkit_web_context_new_ephemeral();
+    for (const auto& trusted : m_trusted_certificates) {
+        webkit_web_context_allow_tls_certificate_for_host(context, trusted.certificate,
+                                                          trusted.host.c_str());
+    }
+    m_view = WEBKIT_WEB_VIEW(webkit_web_view_new_with_context(context));
+    g_object_unref(context);
+
+    m_window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_window_set_title(GTK_WINDOW(m_window), "Sign in");
+    gtk_window_set_default_size(GTK_WINDOW(m_window), WINDOW_WIDTH, WINDOW_HEIGHT);
+    if (auto* anchor = dynamic_cast<GtkAnchorWindow*>(m_request.anchor.get())) {
+        gtk_window_set_transient_for(GTK_WINDOW(m_window), anchor->gtk_window());
+        gtk_window_set_modal(GTK_WINDOW(m_window), TRUE);
+        gtk_window_set_destroy_with_parent(GTK_WINDOW(m_window), TRUE);
+    }
+    gtk_container_add(GTK_CONTAINER(m_window), GTK_WIDGET(m_view));
+
+    m_policy_handler =
+        g_signal_connect(m_view, "decide-policy", G_CALLBACK(on_decide_policy), this);
+    m_destroy_handler =
+        g_signal_connect(m_window, "destroy", G_CALLBACK(on_window_destroyed), this);
+
+    webkit_web_view_load_uri(m_view, m_request.url.c_str());
+    gtk_widget_show_all(m_window);
+    gtk_window_present(GTK_WINDOW(m_window));
+    return true;
+}
+
+void WebAuthWindow::cancel() {
+    m_completed = true;
+    close_window();
+}
+
+bool WebAuthWindow::is_callback(const char* uri) const {
+    if (!uri) {
+        return false;
+    }
+    char* scheme = g_uri_parse_scheme(uri);
+    bool matches = scheme && g_ascii_strcasecmp(scheme, m_request.callback_scheme.c_str()) == 0;
+    g_free(scheme);
+    return matches;
+}
+
+// Redirects to the callback scheme arrive here too, as navigation actions; the
+// address is only reported, never loaded.
+gboolean WebAuthWindow::on_decide_policy(WebKitWebView*,
+                                         WebKitPolicyDecision* decision,
+                                         WebKitPolicyDecisionType type,
+                                         gpointer data) {
+    auto* self = static_cast<WebAuthWindow*>(data);
+    if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
+        type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+        return FALSE;
+    }
+    const char* uri = navigation_target(decision);
+    if (!self->is_callback(uri)) {
+        return FALSE;
+    }
+    webkit_policy_decision_ignore(decision);
+    // The view cannot be destroyed inside its own signal; dropping the session does that.
+    gtk_widget_hide(self->m_window);
+    self->complete(std::string(uri), std::nullopt);
+    return TRUE;
+}
+
+void WebAuthWindow::on_window_destroyed(GtkWidget*, gpointer data) {
+    auto* self = static_cast<WebAuthWindow*>(data);
+    self->m_window = nullptr;
+    self->m_view = nullptr;
+    self->m_destroy_handler = 0;
+    self->m_policy_handler = 0;
+    self->complete(std::nullopt, PlatformError{ErrorDomain::WebAuthenticationSession,
+                                               WEB_SESSION_ERROR_CANCELED_LOGIN});
+}
+
+void WebAuthWindow::complete(std::optional<std::string> callback,
+                             std::optional<PlatformError> error) {
+    if (m_completed) {
+        return;
+    }
+    m_completed = true;
+    try {
+        m_completion(std::move(callback), std::move(error));
+    } catch (...) {
+        // Nothing may unwind into GTK.
+    }
+}
+
+void WebAuthWindow::close_window() {
+    if (!m_window) {
+        return;
+    }
+    if (m_policy_handler) {
+        g_signal_handler_disconnect(m_view, m_policy_handler);
+    }
+    if (m_destroy_handler) {
+        g_signal_handler_disconnect(m_window, m_destroy_handler);
+    }
+    GtkWidget* window = std::exchange(m_window, nullptr);
+    m_view = nullptr;
+    m_policy_handler = 0;
+    m_destroy_handler = 0;
+    gtk_widget_destroy(window);
+}
+
+}  // namespace account_auth_native

@@ -1,0 +1,54 @@
+"""A stand-in identity provider over HTTPS on 127.0.0.1.
+
+/authorize?state=S&code=C answers 302 to the application's callback address with
+that state and code; every other path is a plain page. Prints its port, then
+serves until its standard input closes.
+"""
+import http.server
+import os
+import ssl
+import sys
+import threading
+import urllib.parse
+
+CALLBACK = "com.lumora.brimly.tessaro://auth/callback"
+PAGE = b"<!doctype html><title>Sign in test</title><p>Sign in</p>"
+
+
+class Handler(http.server.BaseHTTPRequestHandler):
+    def do_GET(self):
+        parts = urllib.parse.urlsplit(self.path)
+        if parts.path == "/authorize":
+            self.send_response(302)
+            self.send_header("Location", CALLBACK + "?" + parts.query)
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+            return
+        self.send_response(200)
+        self.send_header("Content-Type", "text/html; charset=utf-8")
+        self.send_header("Content-Length", str(len(PAGE)))
+        self.end_headers()
+        self.wfile.write(PAGE)
+
+    def log_message(self, *args):
+        pass
+
+
+def main():
+    certificate, key = sys.argv[1:3]
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    context.load_cert_chain(certificate, key)
+    server.socket = context.wrap_socket(server.socket, server_side=True)
+    print(server.server_address[1], flush=True)
+
+    def end_with_parent():
+        sys.stdin.read()
+        os._exit(0)
+
+    threading.Thread(target=end_with_parent, daemon=True).start()
+    server.serve_forever()
+
+
+if __name__ == "__main__":
+    main()

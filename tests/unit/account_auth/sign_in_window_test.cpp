@@ -1,0 +1,214 @@
+// One real sign-in under a display: the command, the module and the WebKit
+// window against a local HTTPS page whose test certificate only this test trusts.
+
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <webkit2/webkit2.h>
+
+#include <functional>
+#include <mutex>
+#include <thread>
+
+#include "account_auth/account_authenticate.hpp"
+#include "auth_module.hpp"
+#include "brimly/account_auth.h"
+#include "gtk/gtk_platform.hpp"
+
+namespace account_auth {
+namespace {
+
+using namespace std::chrono_literals;
+using Json = nlohmann::ordered_json;
+using Outcome = std::expected<Json, std::string>;
+using account_auth_native::AuthModule;
+using account_auth_native::GtkPlatform;
+
+constexpr auto COMMAND_WAIT = 45s;
+constexpr guint GUARD_MS = 60'000;
+
+AuthModule* g_module = nullptr;
+
+void test_entry(const char* request, void* context, void (*reply)(void*, const char*)) {
+    g_module->authenticate(request, context, reply);
+}
+
+std::string run_and_read(const std::string& command) {
+    std::string output;
+    FILE* pipe = popen(command.c_str(), "r");
+    char buffer[256];
+    while (pipe && fgets(buffer, sizeof buffer, pipe)) {
+        output += buffer;
+    }
+    if (pipe && pclose(pipe) != 0) {
+        output.clear();
+    }
+    return output;
+}
+
+class SignInWindowTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        gtk_init(nullptr, nullptr);
+        char* directory = g_dir_make_tmp("brimly-auth-XXXXXX", nullptr);
+        s_directory = directory;
+        g_free(directory);
+        std::string certificate = s_directory + "/cert.pem";
+        std::string key = s_directory + "/key.pem";
+        std::string made = run_and_read(
+            "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 1 "
+            "-subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 -keyout " +
+            key + " -out " + certificate + " 2>/dev/null && echo made");
+        ASSERT_EQ(made, "made\n");
+        s_certificate = g_tls_certificate_new_from_file(certificate.c_str(), nullptr);
+        ASSERT_NE(s_certificate, nullptr);
+        start_server(certificate, key);
+    }
+
+    static void start_server(const std::string& certificate, const std::string& key) {
+        const char* argv[] = {"python3", CALLBACK_SERVER_SCRIPT, certificate.c_str(), key.c_str(),
+                              nullptr};
+        int input = -1;
+        int output = -1;
+        ASSERT_TRUE(g_spawn_async_with_pipes(
+            nullptr, const_cast<char**>(argv), nullptr,
+            static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD), nullptr,
+            nullptr, &s_server, &input, &output, nullptr, nullptr));
+        s_server_input = input;
+        std::string line;
+        char c;
+        while (read(output, &c, 1) == 1 && c != '\n') {
+            line += c;
+        }
+        close(output);
+        s_port = line;
+        ASSERT_FALSE(s_port.empty());
+    }
+
+    static void TearDownTestSuite() {
+        if (s_server > 0) {
+            close(s_server_input);
+            kill(s_server, SIGTERM);
+            waitpid(s_server, nullptr, 0);
+        }
+        if (s_certificate) {
+            g_object_unref(s_certificate);
+        }
+        run_and_read("rm -rf '" + s_directory + "'");
+    }
+
+    void SetUp() override {
+        m_main_window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+        gtk_window_set_title(GTK_WINDOW(m_main_window), "main");
+        gtk_widget_show(m_main_window);
+        m_platform.allow_tls_certificate_for_host_ForTesting(s_certificate, "127.0.0.1");
+        g_module = &m_module;
+    }
+
+    void TearDown() override {
+        gtk_widget_destroy(m_main_window);
+        g_module = nullptr;
+    }
+
+    static std::string address(const std::string& path) {
+        return "https://127.0.0.1:" + s_port + path;
+    }
+
+    // Runs the command on a worker while the main loop runs here; `on_tick`
+    // runs every 100 ms on the main thread.
+    Outcome sign_in(
+        AccountAuthArgs args,
+        native::NativeEntry entry,
+        std::function<void()> on_tick = [] {}) {
+        GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
+        std::optional<Outcome> outcome;
+        std::thread worker([&] {
+            outcome = account_authenticate(args, NativeBridge{entry, COMMAND_WAIT});
+            g_main_loop_quit(loop);
+        });
+        guint guard = g_timeout_add(GUARD_MS, quit_loop, loop);
+        guint tick = g_timeout_add(100, run_tick, &on_tick);
+        g_main_loop_run(loop);
+        g_source_remove(tick);
+        g_source_remove(guard);
+        worker.join();
+        g_main_loop_unref(loop);
+        return outcome.value_or(std::unexpected("test guard passed"));
+    }
+
+    GtkWindow* sign_in_window() const {
+        GList* toplevels = gtk_window_list_toplevels();
+        GtkWindow* found = nullptr;
+        for (GList* item = toplevels; item; item = item->next) {
+            auto* window = GTK_WINDOW(item->data);
+            if (gtk_window_get_transient_for(window) == GTK_WINDOW(m_main_window)) {
+                found = window;
+            }
+        }
+        g_list_free(toplevels);
+        return found;
+    }
+
+    static gboolean quit_loop(gpointer loop) {
+        g_main_loop_quit(static_cast<GMainLoop*>(loop));
+        return G_SOURCE_REMOVE;
+    }
+    static gboolean run_tick(gpointer on_tick) {
+        (*static_cast<std::function<void()>*>(on_tick))();
+        return G_SOURCE_CONTINUE;
+    }
+
+    static inline std::string s_directory;
+    static inline std::string s_port;
+    static inline GTlsCertificate* s_certificate = nullptr;
+    static inline GPid s_server = 0;
+    static inline int s_server_input = -1;
+
+    GtkWidget* m_main_window = nullptr;
+    GtkPlatform m_platform;
+    AuthModule m_module{m_platform};
+};
+
+TEST_F(SignInWindowTest, RedirectToTheCallbackResolvesWithTheCode) {
+    auto outcome =
+        sign_in({"web", "st-1", address("/authorize?state=st-1&code=c0de%2B1")}, test_entry);
+    EXPECT_EQ(outcome, (Json{{"ok", true}, {"code", "c0de+1"}}));
+    EXPECT_EQ(sign_in_window(), nullptr);
+}
+
+TEST_F(SignInWindowTest, CallbackWithAnotherStateFails) {
+    auto outcome = sign_in({"web", "st-1", address("/authorize?state=other&code=c")}, test_entry);
+    EXPECT_EQ(outcome, std::unexpected("sign_in_failed"));
+}
+
+TEST_F(SignInWindowTest, ClosingTheWindowCancels) {
+    bool was_ephemeral = false;
+    auto outcome = sign_in({"web", "st-1", address("/page")}, test_entry, [&] {
+        GtkWindow* window = sign_in_window();
+        if (!window) {
+            return;
+        }
+        auto* view = WEBKIT_WEB_VIEW(gtk_bin_get_child(GTK_BIN(window)));
+        const char* title = webkit_web_view_get_title(view);
+        // Closed only once the page has shown, so the test certificate was accepted.
+        if (!title || std::string_view(title) != "Sign in test") {
+            return;
+        }
+        was_ephemeral = webkit_web_view_is_ephemeral(view);
+        gtk_window_close(window);
+    });
+    EXPECT_EQ(outcome, std::unexpected("cancelled"));
+    EXPECT_TRUE(was_ephemeral);
+    EXPECT_EQ(sign_in_window(), nullptr);
+}
+
+TEST_F(SignInWindowTest, ExportedEntryAnswersThroughTheMainLoop) {
+    // The library's own module: a "web" request without an address is refused.
+    auto outcome = sign_in({"web", "st-1", std::nullopt}, brimly_account_authenticate);
+    EXPECT_EQ(outcome, std::unexpected("sign_in_failed"));
+}
+
+}  // namespace
+}  // namespace account_auth
