@@ -4,8 +4,10 @@ import { readStorage, STORAGE_KEYS } from "../shell/storage";
 import { base } from "./addresses";
 
 const UNAUTHORIZED_THROTTLE_MS = 2000;
-// Remote machines, the cloud and the account views handle their own 401.
+// Remote machines, the cloud and the account views handle their own 401. The machine list
+// itself counts as a machine request too.
 const UNAUTHORIZED_EXEMPT = ["/v1/machines/", "/v1/cloud/", "/v1/brimly/account/"];
+const MACHINE_LIST = /\/v1\/machines(?:[?#]|$)/;
 
 let lastUnauthorizedAt: number | null = null;
 
@@ -19,7 +21,8 @@ function organisationId(): string | null {
 }
 
 function reportsUnauthorized(url: string): boolean {
-  return url.startsWith(base()) && !UNAUTHORIZED_EXEMPT.some((part) => url.includes(part));
+  if (!url.startsWith(base())) return false;
+  return !UNAUTHORIZED_EXEMPT.some((part) => url.includes(part)) && !MACHINE_LIST.test(url);
 }
 
 function reportUnauthorized(): void {
