@@ -1,0 +1,68 @@
+// Browser tests of the built pages against the development agent server, in Debian's
+// Chromium driven by playwright-core. `--screenshots` also writes the frame's pictures.
+import { mkdirSync } from "node:fs";
+import { dirname, join } from "node:path";
+import { fileURLToPath } from "node:url";
+import { chromium } from "playwright-core";
+import { CHROMIUM_ARGS, chromiumPath } from "./browser.mjs";
+import { startAgentServer, startPageServer } from "./servers.mjs";
+import { tests } from "./tests.mjs";
+import { takeScreenshots } from "./screenshots.mjs";
+
+const here = dirname(fileURLToPath(import.meta.url));
+const TOKEN = "0123456789abcdef".repeat(4);
+const TEST_TIMEOUT_MS = 30_000;
+
+function withTimeout(promise, ms, what) {
+  let timer;
+  const timeout = new Promise((_, fail) => {
+    timer = setTimeout(() => fail(new Error(`${what} took longer than ${ms} ms`)), ms);
+  });
+  return Promise.race([promise, timeout]).finally(() => clearTimeout(timer));
+}
+
+async function main() {
+  const only = process.argv.find((a) => a.startsWith("--only="))?.slice("--only=".length);
+  const pages = await startPageServer();
+  const browser = await chromium.launch({ executablePath: chromiumPath(), headless: true, args: CHROMIUM_ARGS });
+  let passed = 0;
+  let failed = 0;
+  try {
+    const env = {
+      pageOrigin: pages.origin,
+      token: TOKEN,
+      async agent(envOverrides = {}) {
+        const server = await startAgentServer({ token: TOKEN, pageOrigin: pages.origin, env: envOverrides });
+        return { ...server, token: TOKEN };
+      },
+    };
+    for (const test of tests) {
+      if (only && !test.name.includes(only)) continue;
+      const context = await browser.newContext({ viewport: { width: 1360, height: 900 } });
+      const cleanups = [];
+      try {
+        await withTimeout(test.run({ ...env, context, cleanups }), TEST_TIMEOUT_MS, test.name);
+        passed++;
+        console.log(`ok - ${test.name}`);
+      } catch (error) {
+        failed++;
+        console.log(`not ok - ${test.name}\n  ${String(error?.stack ?? error).split("\n").join("\n  ")}`);
+      } finally {
+        await context.close();
+        for (const cleanup of cleanups.reverse()) await cleanup();
+      }
+    }
+    if (process.argv.includes("--screenshots")) {
+      const out = join(here, "out");
+      mkdirSync(out, { recursive: true });
+      await takeScreenshots(browser, env, out);
+    }
+  } finally {
+    await browser.close();
+    await pages.close();
+  }
+  console.log(`${passed} passed, ${failed} failed`);
+  process.exitCode = failed === 0 ? 0 : 1;
+}
+
+await main();
