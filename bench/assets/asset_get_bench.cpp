@@ -14,17 +14,17 @@
 
 namespace {
 namespace fs = std::filesystem;
-using brimly::context::AssetTable;
+using context::AssetTable;
 
 struct Fixture {
-    AssetTable table = brimly::context::embedded_asset_table();
+    AssetTable table = context::embedded_asset_table();
     std::string largest_path;
     std::size_t largest_size = 0;
     std::size_t largest_compressed = 0;
     fs::path plain_file;
 
     Fixture() {
-        for (const auto& entry : table.iter()) {
+        for (const auto& entry : table.entries()) {
             const auto bytes = table.get(entry.path);
             if (bytes && bytes->size() > largest_size) {
                 largest_size = bytes->size();
@@ -69,7 +69,7 @@ void BM_ReadSameBytesFromFile(benchmark::State& state) {
 void BM_LookupOnly(benchmark::State& state) {
     Fixture& f = fixture();
     for (auto _ : state) {
-        const auto* entry = f.table.assets.find(f.largest_path);
+        const auto* entry = f.table.asset_map().find(f.largest_path);
         benchmark::DoNotOptimize(entry);
     }
 }

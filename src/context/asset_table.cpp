@@ -2,20 +2,36 @@
 
 #include "context/brotli_stream.hpp"
 
-namespace brimly::context {
+namespace context {
+namespace {
+
+framework::CspHashEntry to_entry(const StoredCspHash& hash) {
+    return framework::CspHashEntry{hash.kind, std::string(hash.text)};
+}
+
+}  // namespace
 
 std::optional<std::vector<std::uint8_t>> AssetTable::get(std::string_view path) const {
-    const AssetEntry* entry = assets.find(path);
+    const AssetEntry* entry = m_assets.find(path);
     if (!entry)
         return std::nullopt;
     return brotli_decompress(entry->data);
 }
 
-std::vector<CspHashEntry> AssetTable::csp_hashes(std::string_view path) const {
-    std::vector<CspHashEntry> out(global_script_hashes.begin(), global_script_hashes.end());
-    if (const PageHashes* page = page_hashes.find(path))
-        out.insert(out.end(), page->hashes.begin(), page->hashes.end());
+void AssetTable::iter(
+    const std::function<void(std::string_view, std::span<const std::uint8_t>)>& visit) const {
+    for (const AssetEntry& entry : m_assets.entries)
+        visit(entry.path, entry.data);
+}
+
+std::vector<framework::CspHashEntry> AssetTable::csp_hashes(std::string_view path) const {
+    std::vector<framework::CspHashEntry> out;
+    for (const StoredCspHash& hash : m_global_script_hashes)
+        out.push_back(to_entry(hash));
+    if (const PageHashes* page = m_page_hashes.find(path))
+        for (const StoredCspHash& hash : page->hashes)
+            out.push_back(to_entry(hash));
     return out;
 }
 
-}  // namespace brimly::context
+}  // namespace context

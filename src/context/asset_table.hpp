@@ -7,14 +7,14 @@
 #include <vector>
 
 #include "context/perfect_hash.hpp"
+#include "framework/assets.hpp"
+#include "framework/csp.hpp"
 
-namespace brimly::context {
+namespace context {
 
-enum class CspHashKind : std::uint64_t { script = 0, style = 1 };
-
-// A source ready for a policy's source list: "'sha256-<base64>'".
-struct CspHashEntry {
-    CspHashKind kind = CspHashKind::script;
+// A policy source kept in constant data: "'sha256-<base64>'".
+struct StoredCspHash {
+    framework::CspHashKind kind = framework::CspHashKind::script;
     std::string_view text;
 };
 
@@ -27,11 +27,11 @@ struct AssetEntry {
 // The inline-script hashes of one HTML page.
 struct PageHashes {
     std::string_view path;
-    std::span<const CspHashEntry> hashes;
+    std::span<const StoredCspHash> hashes;
 };
 
 // A read-only hash-and-displace map over constant data: entries sit in the slot their
-// key hashes to, so a look-up is one hash and one comparison.
+// path hashes to, so a look-up is one hash and one comparison.
 template <typename Entry>
 struct PerfectHashMap {
     std::span<const Entry> entries;
@@ -47,22 +47,42 @@ struct PerfectHashMap {
     }
 };
 
-// The web interface compiled into the program. Holds only references to constant data;
-// immutable, so every operation is safe from any thread at once.
-struct AssetTable {
-    PerfectHashMap<AssetEntry> assets;
-    std::span<const CspHashEntry> global_script_hashes;
-    PerfectHashMap<PageHashes> page_hashes;
+// The web interface compiled into the program, served to the framework as its local
+// content. Holds only references to constant data; immutable, so every operation is
+// safe from any thread at once.
+class AssetTable final : public framework::AssetProvider {
+  public:
+    AssetTable() = default;
+    AssetTable(PerfectHashMap<AssetEntry> assets,
+               std::span<const StoredCspHash> global_script_hashes,
+               PerfectHashMap<PageHashes> page_hashes)
+        : m_assets(assets),
+          m_global_script_hashes(global_script_hashes),
+          m_page_hashes(page_hashes) {}
 
     // The file's bytes, decompressed anew on every call; nothing for an unknown path
     // or a stream that does not decode.
-    [[nodiscard]] std::optional<std::vector<std::uint8_t>> get(std::string_view path) const;
+    [[nodiscard]] std::optional<std::vector<std::uint8_t>> get(
+        std::string_view path) const override;
 
-    // All entries in table (slot) order, with their compressed bytes.
-    [[nodiscard]] std::span<const AssetEntry> iter() const { return assets.entries; }
+    // Every entry in slot order with its compressed bytes.
+    void iter(const std::function<void(std::string_view, std::span<const std::uint8_t>)>& visit)
+        const override;
 
-    // The hashes a served page's policy gains: every script asset's, then the page's own.
-    [[nodiscard]] std::vector<CspHashEntry> csp_hashes(std::string_view path) const;
+    // Every script asset's hash, then the page's own inline-script hashes.
+    [[nodiscard]] std::vector<framework::CspHashEntry> csp_hashes(
+        std::string_view path) const override;
+
+    [[nodiscard]] std::span<const AssetEntry> entries() const { return m_assets.entries; }
+    [[nodiscard]] const PerfectHashMap<AssetEntry>& asset_map() const { return m_assets; }
+    [[nodiscard]] std::span<const StoredCspHash> global_script_hashes() const {
+        return m_global_script_hashes;
+    }
+
+  private:
+    PerfectHashMap<AssetEntry> m_assets;
+    std::span<const StoredCspHash> m_global_script_hashes;
+    PerfectHashMap<PageHashes> m_page_hashes;
 };
 
-}  // namespace brimly::context
+}  // namespace context

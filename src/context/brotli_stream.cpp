@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <memory>
 
-namespace brimly::context {
+namespace context {
 namespace {
 
 struct DecoderDeleter {
@@ -49,4 +49,4 @@ std::optional<std::vector<std::uint8_t>> brotli_decompress(std::span<const std::
     }
 }
 
-}  // namespace brimly::context
+}  // namespace context

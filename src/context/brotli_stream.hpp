@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-namespace brimly::context {
+namespace context {
 
 // Decodes one complete Brotli stream (RFC 7932). Gives nothing when the stream is
 // malformed, truncated or followed by stray bytes. Each call has its own decoder
@@ -13,4 +13,4 @@ namespace brimly::context {
 [[nodiscard]] std::optional<std::vector<std::uint8_t>> brotli_decompress(
     std::span<const std::uint8_t> stream);
 
-}  // namespace brimly::context
+}  // namespace context

@@ -2,7 +2,7 @@
 
 #include "context/siphash.hpp"
 
-namespace brimly::context {
+namespace context {
 
 KeyHash hash_key_parts(std::string_view key, std::uint64_t hash_key) {
     const Hash128 h = siphash13_128(key, 0, hash_key);
@@ -18,4 +18,4 @@ std::size_t perfect_hash_slot(std::string_view key,
     return displaced_slot(h, displacements[h.g % displacements.size()], slot_count);
 }
 
-}  // namespace brimly::context
+}  // namespace context

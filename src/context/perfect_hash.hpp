@@ -5,7 +5,7 @@
 #include <span>
 #include <string_view>
 
-namespace brimly::context {
+namespace context {
 
 // One bucket's displacement pair of the hash-and-displace index.
 struct Displacement {
@@ -39,4 +39,4 @@ struct KeyHash {
                                             std::span<const Displacement> displacements,
                                             std::size_t slot_count);
 
-}  // namespace brimly::context
+}  // namespace context

@@ -3,7 +3,7 @@
 #include <bit>
 #include <cstring>
 
-namespace brimly::context {
+namespace context {
 namespace {
 
 struct SipState {
@@ -81,4 +81,4 @@ Hash128 siphash13_128(std::string_view data, std::uint64_t key0, std::uint64_t k
                          key0, key1);
 }
 
-}  // namespace brimly::context
+}  // namespace context

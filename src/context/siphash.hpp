@@ -4,7 +4,7 @@
 #include <span>
 #include <string_view>
 
-namespace brimly::context {
+namespace context {
 
 // The 128-bit result of SipHash: `low` is the first output word, `high` the second,
 // so that the pair read as one little-endian number is low + high * 2^64.
@@ -20,4 +20,4 @@ struct Hash128 {
                                     std::uint64_t key1);
 [[nodiscard]] Hash128 siphash13_128(std::string_view data, std::uint64_t key0, std::uint64_t key1);
 
-}  // namespace brimly::context
+}  // namespace context

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace brimly::context {
+namespace context {
 
 inline constexpr std::uint32_t DEFAULT_WINDOW_ICON_WIDTH = 32;
 inline constexpr std::uint32_t DEFAULT_WINDOW_ICON_HEIGHT = 32;
@@ -11,4 +11,4 @@ inline constexpr std::uint32_t DEFAULT_WINDOW_ICON_HEIGHT = 32;
 extern const std::uint8_t
     DEFAULT_WINDOW_ICON_RGBA[DEFAULT_WINDOW_ICON_WIDTH * DEFAULT_WINDOW_ICON_HEIGHT * 4];
 
-}  // namespace brimly::context
+}  // namespace context

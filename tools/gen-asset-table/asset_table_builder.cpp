@@ -10,7 +10,7 @@
 #include "perfect_hash_builder.hpp"
 #include "script_order.hpp"
 
-namespace brimly::assetgen {
+namespace assetgen {
 namespace {
 
 // Enough tries that a failure means something is wrong with the keys (duplicates).
@@ -118,4 +118,4 @@ std::expected<GeneratedTable, std::string> build_asset_table(const std::vector<S
     return table;
 }
 
-}  // namespace brimly::assetgen
+}  // namespace assetgen

@@ -9,7 +9,7 @@
 #include "context/perfect_hash.hpp"
 #include "source_files.hpp"
 
-namespace brimly::assetgen {
+namespace assetgen {
 
 struct StoredAsset {
     std::string url_path;
@@ -37,4 +37,4 @@ struct GeneratedTable {
     const std::vector<SourceFile>& files,
     std::string_view manifest_json);
 
-}  // namespace brimly::assetgen
+}  // namespace assetgen

@@ -5,7 +5,7 @@
 
 #include <array>
 
-namespace brimly::assetgen {
+namespace assetgen {
 namespace {
 
 BrotliEncoderMode mode_for(std::string_view path) {
@@ -50,4 +50,4 @@ std::string csp_sha256_source(std::string_view text) {
         std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }
 
-}  // namespace brimly::assetgen
+}  // namespace assetgen

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace brimly::assetgen {
+namespace assetgen {
 
 // Window of every stored stream: 22 bits (4 MiB less 16 bytes), declared in its header.
 inline constexpr int ASSET_WINDOW_BITS = 22;
@@ -21,4 +21,4 @@ inline constexpr int ASSET_WINDOW_BITS = 22;
 [[nodiscard]] std::string csp_sha256_source(std::span<const std::uint8_t> bytes);
 [[nodiscard]] std::string csp_sha256_source(std::string_view text);
 
-}  // namespace brimly::assetgen
+}  // namespace assetgen

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-namespace brimly::assetgen {
+namespace assetgen {
 namespace {
 
 bool is_space(char c) {
@@ -98,4 +98,4 @@ std::vector<std::string> inline_script_bodies(std::string_view html) {
     return bodies;
 }
 
-}  // namespace brimly::assetgen
+}  // namespace assetgen

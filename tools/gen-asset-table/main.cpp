@@ -17,7 +17,7 @@
 
 namespace {
 
-using namespace brimly::assetgen;
+using namespace assetgen;
 namespace fs = std::filesystem;
 
 constexpr std::string_view MANIFEST_PATH = ".vite/manifest.json";

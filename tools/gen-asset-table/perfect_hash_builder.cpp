@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <numeric>
 
-namespace brimly::assetgen {
+namespace assetgen {
 
 using context::Displacement;
 using context::KeyHash;
@@ -78,4 +78,4 @@ std::uint64_t HashKeySequence::next() {
     return z ^ (z >> 31);
 }
 
-}  // namespace brimly::assetgen
+}  // namespace assetgen

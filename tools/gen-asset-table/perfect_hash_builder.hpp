@@ -7,7 +7,7 @@
 
 #include "context/perfect_hash.hpp"
 
-namespace brimly::assetgen {
+namespace assetgen {
 
 // A collision-free hash-and-displace index over a set of keys.
 struct PerfectHashLayout {
@@ -33,4 +33,4 @@ class HashKeySequence {
     std::uint64_t m_state = 0x6272696d6c790001ULL;
 };
 
-}  // namespace brimly::assetgen
+}  // namespace assetgen

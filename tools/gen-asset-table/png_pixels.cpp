@@ -2,7 +2,7 @@
 
 #include <png.h>
 
-namespace brimly::assetgen {
+namespace assetgen {
 
 std::expected<RgbaImage, std::string> read_png_rgba(const std::filesystem::path& path) {
     png_image image{};
@@ -19,4 +19,4 @@ std::expected<RgbaImage, std::string> read_png_rgba(const std::filesystem::path&
     return out;
 }
 
-}  // namespace brimly::assetgen
+}  // namespace assetgen

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace brimly::assetgen {
+namespace assetgen {
 
 struct RgbaImage {
     std::uint32_t width = 0;
@@ -18,4 +18,4 @@ struct RgbaImage {
 [[nodiscard]] std::expected<RgbaImage, std::string> read_png_rgba(
     const std::filesystem::path& path);
 
-}  // namespace brimly::assetgen
+}  // namespace assetgen

@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
-namespace brimly::assetgen {
+namespace assetgen {
 namespace {
 
 using Json = nlohmann::ordered_json;
@@ -143,4 +143,4 @@ std::expected<std::vector<std::string>, std::string> order_scripts(
     return ordered;
 }
 
-}  // namespace brimly::assetgen
+}  // namespace assetgen

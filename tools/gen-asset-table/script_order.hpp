@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-namespace brimly::assetgen {
+namespace assetgen {
 
 // Orders the build's script files (URL paths) for the policy's hash list by the role the
 // bundler gave each: plain script assets such as workers first, then lazily loaded
@@ -16,4 +16,4 @@ namespace brimly::assetgen {
     std::vector<std::string> script_paths,
     std::string_view manifest_json);
 
-}  // namespace brimly::assetgen
+}  // namespace assetgen

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <iterator>
 
-namespace brimly::assetgen {
+namespace assetgen {
 namespace fs = std::filesystem;
 
 std::expected<std::vector<std::uint8_t>, std::string> read_file_bytes(const fs::path& path) {
@@ -56,4 +56,4 @@ bool is_html_path(std::string_view url_path) {
     return url_path.ends_with(".html");
 }
 
-}  // namespace brimly::assetgen
+}  // namespace assetgen

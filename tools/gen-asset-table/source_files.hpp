@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace brimly::assetgen {
+namespace assetgen {
 
 // One file of the web interface's build output, named by the URL path it is served at.
 struct SourceFile {
@@ -26,4 +26,4 @@ struct SourceFile {
 [[nodiscard]] bool is_script_path(std::string_view url_path);
 [[nodiscard]] bool is_html_path(std::string_view url_path);
 
-}  // namespace brimly::assetgen
+}  // namespace assetgen

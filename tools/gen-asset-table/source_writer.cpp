@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-namespace brimly::assetgen {
+namespace assetgen {
 namespace fs = std::filesystem;
 
 namespace {
@@ -25,10 +25,11 @@ std::string displacement_array(std::string_view name,
 
 std::string hash_array(std::string_view name, const std::vector<std::string>& hashes) {
     if (hashes.empty())
-        return fmt::format("constexpr std::span<const CspHashEntry> {}{{}};\n", name);
-    std::string out = fmt::format("constexpr CspHashEntry {}[] = {{\n", name);
+        return fmt::format("constexpr std::span<const StoredCspHash> {}{{}};\n", name);
+    std::string out = fmt::format("constexpr StoredCspHash {}[] = {{\n", name);
     for (const std::string& hash : hashes)
-        out += fmt::format("    {{CspHashKind::script, {}}},\n", cpp_string_literal(hash));
+        out +=
+            fmt::format("    {{framework::CspHashKind::script, {}}},\n", cpp_string_literal(hash));
     return out + "};\n";
 }
 
@@ -36,7 +37,7 @@ std::string table_source(const GeneratedTable& table, std::size_t blob_size) {
     std::string out(GENERATED_NOTE);
     out += "#include <cstdint>\n#include <span>\n\n#include \"context/embedded_assets.hpp\"\n\n";
     out += fmt::format("extern \"C\" const std::uint8_t brimly_asset_blob[{}];\n\n", blob_size);
-    out += "namespace brimly::context {\nnamespace {\n\n";
+    out += "namespace context {\nnamespace {\n\n";
     out += fmt::format("constexpr std::uint64_t HASH_KEY = {:#x}ULL;\n\n", table.hash_key);
 
     out += "const AssetEntry ASSETS[] = {\n";
@@ -66,7 +67,7 @@ std::string table_source(const GeneratedTable& table, std::size_t blob_size) {
     out += "AssetTable embedded_asset_table()\n{\n";
     out += "    return AssetTable{{ASSETS, HASH_KEY, ASSET_DISPLACEMENTS}, GLOBAL_SCRIPT_HASHES,\n";
     out += "                      {PAGES, HASH_KEY, PAGE_DISPLACEMENTS}};\n}\n\n";
-    out += "}  // namespace brimly::context\n";
+    out += "}  // namespace context\n";
     return out;
 }
 
@@ -143,12 +144,12 @@ std::expected<void, std::string> write_byte_array_source(std::span<const std::ui
                                                          std::string_view name,
                                                          const fs::path& out_file) {
     std::string out(GENERATED_NOTE);
-    out += fmt::format("#include \"{}\"\n\nnamespace brimly::context {{\n\n", include);
+    out += fmt::format("#include \"{}\"\n\nnamespace context {{\n\n", include);
     out += fmt::format("constinit const std::uint8_t {}[{}] = {{", name, bytes.size());
     for (std::size_t i = 0; i < bytes.size(); ++i)
         out += fmt::format("{}{:#04x},", i % 16 == 0 ? "\n    " : " ", bytes[i]);
-    out += "\n};\n\n}  // namespace brimly::context\n";
+    out += "\n};\n\n}  // namespace context\n";
     return write_if_changed(out_file, out);
 }
 
-}  // namespace brimly::assetgen
+}  // namespace assetgen

@@ -9,7 +9,7 @@
 
 #include "asset_table_builder.hpp"
 
-namespace brimly::assetgen {
+namespace assetgen {
 
 // File names the asset table is written to, inside the output folder.
 inline constexpr std::string_view TABLE_SOURCE_NAME = "asset_table_data.cpp";
@@ -23,7 +23,7 @@ inline constexpr std::string_view BLOB_NAME = "asset_table_blob.bin";
     const GeneratedTable& table,
     const std::filesystem::path& out_dir);
 
-// Writes `bytes` as a constant C++ array `name` of namespace brimly::context, for small
+// Writes `bytes` as a constant C++ array `name` of namespace context, for small
 // data such as the window icon's pixels.
 [[nodiscard]] std::expected<void, std::string> write_byte_array_source(
     std::span<const std::uint8_t> bytes,
@@ -39,4 +39,4 @@ inline constexpr std::string_view BLOB_NAME = "asset_table_blob.bin";
 [[nodiscard]] std::expected<void, std::string> write_if_changed(const std::filesystem::path& path,
                                                                 std::string_view content);
 
-}  // namespace brimly::assetgen
+}  // namespace assetgen

@@ -13,7 +13,7 @@
 #include "context/embedded_assets.hpp"
 #include "inline_scripts.hpp"
 
-namespace brimly::context {
+namespace context {
 namespace {
 namespace fs = std::filesystem;
 
@@ -53,17 +53,29 @@ bool is_script(std::string_view path) {
 TEST(EmbeddedAssets, HoldsEveryBuiltFileOnce) {
     const AssetTable table = embedded_asset_table();
     std::set<std::string> stored;
-    for (const AssetEntry& entry : table.iter())
+    for (const AssetEntry& entry : table.entries())
         stored.insert(std::string(entry.path));
-    EXPECT_EQ(stored.size(), table.iter().size()) << "a path stored twice";
+    EXPECT_EQ(stored.size(), table.entries().size()) << "a path stored twice";
     EXPECT_EQ(stored, source_paths());
     EXPECT_TRUE(stored.contains("/index.html"));
-    EXPECT_EQ(table.assets.displacements.size(), (table.iter().size() + 4) / 5);
+    EXPECT_EQ(table.asset_map().displacements.size(), (table.entries().size() + 4) / 5);
+}
+
+TEST(EmbeddedAssets, IterVisitsEveryEntryInSlotOrder) {
+    const AssetTable table = embedded_asset_table();
+    std::vector<std::string_view> visited;
+    table.iter([&](std::string_view path, std::span<const std::uint8_t> stored) {
+        EXPECT_EQ(stored.data(), table.asset_map().find(path)->data.data()) << path;
+        visited.push_back(path);
+    });
+    ASSERT_EQ(visited.size(), table.entries().size());
+    for (std::size_t i = 0; i < visited.size(); ++i)
+        EXPECT_EQ(visited[i], table.entries()[i].path);
 }
 
 TEST(EmbeddedAssets, EveryStoredStreamDecompressesToTheFileItCameFrom) {
     const AssetTable table = embedded_asset_table();
-    for (const AssetEntry& entry : table.iter()) {
+    for (const AssetEntry& entry : table.entries()) {
         ASSERT_FALSE(entry.data.empty()) << entry.path;
         // Header bits 1, 101: a declared window of 22 bits.
         EXPECT_EQ(entry.data[0] & 0x0f, 0x0b) << entry.path;
@@ -75,8 +87,8 @@ TEST(EmbeddedAssets, EveryStoredStreamDecompressesToTheFileItCameFrom) {
 
 TEST(EmbeddedAssets, LookupIsExact) {
     const AssetTable table = embedded_asset_table();
-    for (const AssetEntry& entry : table.iter()) {
-        EXPECT_EQ(table.assets.find(entry.path), &entry);
+    for (const AssetEntry& entry : table.entries()) {
+        EXPECT_EQ(table.asset_map().find(entry.path), &entry);
         std::string upper(entry.path);
         std::ranges::transform(upper, upper.begin(), [](char c) {
             return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -93,12 +105,12 @@ TEST(EmbeddedAssets, LookupIsExact) {
 TEST(EmbeddedAssets, PagePolicyGetsEveryScriptHashThenTheInlineOnes) {
     const AssetTable table = embedded_asset_table();
     std::set<std::string> expected_globals;
-    for (const AssetEntry& entry : table.iter())
+    for (const AssetEntry& entry : table.entries())
         if (is_script(entry.path))
             expected_globals.insert(sha256_source(read_source(entry.path)));
     std::vector<std::string> globals;
-    for (const CspHashEntry& hash : table.global_script_hashes) {
-        EXPECT_EQ(hash.kind, CspHashKind::script);
+    for (const StoredCspHash& hash : table.global_script_hashes()) {
+        EXPECT_EQ(hash.kind, framework::CspHashKind::script);
         EXPECT_EQ(hash.text.size(), 53u);
         globals.emplace_back(hash.text);
     }
@@ -113,10 +125,12 @@ TEST(EmbeddedAssets, PagePolicyGetsEveryScriptHashThenTheInlineOnes) {
             std::span(reinterpret_cast<const std::uint8_t*>(body.data()), body.size())));
     ASSERT_EQ(expected_page.size(), globals.size() + 1) << "the page has one inline script";
 
-    auto texts = [](const std::vector<CspHashEntry>& entries) {
+    auto texts = [](const std::vector<framework::CspHashEntry>& entries) {
         std::vector<std::string> out;
-        for (const CspHashEntry& e : entries)
-            out.emplace_back(e.text);
+        for (const framework::CspHashEntry& e : entries) {
+            EXPECT_EQ(e.kind, framework::CspHashKind::script);
+            out.push_back(e.text);
+        }
         return out;
     };
     EXPECT_EQ(texts(table.csp_hashes("/index.html")), expected_page);
@@ -131,14 +145,11 @@ TEST(AssetTable, MalformedStreamGivesNothingLikeAMissingPath) {
     static constexpr Displacement displacements[] = {{0, 0}};
 
     // Two keys, one bucket: try keys until the pair lands in distinct slots in this order.
-    AssetTable table;
-    for (std::uint64_t key = 0;; ++key) {
-        if (perfect_hash_slot("/broken.js", key, displacements, 2) == 0 &&
-            perfect_hash_slot("/empty.txt", key, displacements, 2) == 1) {
-            table.assets = {entries, key, displacements};
-            break;
-        }
-    }
+    std::uint64_t key = 0;
+    while (perfect_hash_slot("/broken.js", key, displacements, 2) != 0 ||
+           perfect_hash_slot("/empty.txt", key, displacements, 2) != 1)
+        ++key;
+    const AssetTable table({entries, key, displacements}, {}, {});
     EXPECT_FALSE(table.get("/broken.js"));
     const auto empty = table.get("/empty.txt");
     ASSERT_TRUE(empty);
@@ -147,4 +158,4 @@ TEST(AssetTable, MalformedStreamGivesNothingLikeAMissingPath) {
 }
 
 }  // namespace
-}  // namespace brimly::context
+}  // namespace context

@@ -5,7 +5,7 @@
 
 #include <random>
 
-namespace brimly::context {
+namespace context {
 namespace {
 
 std::vector<std::uint8_t> compress(const std::vector<std::uint8_t>& input, int quality = 11) {
@@ -64,4 +64,4 @@ TEST(BrotliStream, MalformedStreamsGiveNothing) {
 }
 
 }  // namespace
-}  // namespace brimly::context
+}  // namespace context

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace brimly::assetgen {
+namespace assetgen {
 namespace {
 
 struct Case {
@@ -31,4 +31,4 @@ TEST(InlineScripts, FindsTheBodiesOfScriptsWithoutSource) {
 }
 
 }  // namespace
-}  // namespace brimly::assetgen
+}  // namespace assetgen

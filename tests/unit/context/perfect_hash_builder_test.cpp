@@ -6,7 +6,7 @@
 
 #include "context/perfect_hash.hpp"
 
-namespace brimly::assetgen {
+namespace assetgen {
 namespace {
 
 std::vector<std::string> sample_paths(std::size_t count) {
@@ -58,4 +58,4 @@ TEST(PerfectHashBuilder, DuplicateKeysCanNeverBePlaced) {
 }
 
 }  // namespace
-}  // namespace brimly::assetgen
+}  // namespace assetgen

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace brimly::assetgen {
+namespace assetgen {
 namespace {
 
 // The shape of the web interface's build manifest: one entry, lazily loaded chunks (one of
@@ -66,4 +66,4 @@ TEST(ScriptOrder, BrokenManifestIsAnError) {
 }
 
 }  // namespace
-}  // namespace brimly::assetgen
+}  // namespace assetgen

@@ -10,7 +10,7 @@
 #include <random>
 #include <vector>
 
-namespace brimly::context {
+namespace context {
 namespace {
 
 // OpenSSL's SipHash with one compression and three finalisation rounds is the reference.
@@ -79,4 +79,4 @@ TEST(SipHash13, TextAndByteFormsAgree) {
 }
 
 }  // namespace
-}  // namespace brimly::context
+}  // namespace context
