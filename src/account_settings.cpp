@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <functional>
 
 #include "account_settings_migration.hpp"
 #include "startup_state_dir.hpp"
@@ -67,7 +68,8 @@ std::expected<std::string, std::string> read_utf8(const std::string& path) {
 std::expected<void, std::string> replace_if_unchanged(const std::string& directory,
                                                       const std::string& config_path,
                                                       std::string_view old_text,
-                                                      std::string_view new_text) {
+                                                      std::string_view new_text,
+                                                      const std::function<void()>& before_recheck) {
     auto uuid = util::random_uuid_v4();
     if (!uuid) {
         return std::unexpected(uuid.error());
@@ -81,6 +83,9 @@ std::expected<void, std::string> replace_if_unchanged(const std::string& directo
     auto outcome = [&]() -> std::expected<void, std::string> {
         if (auto written = write_synced(std::move(fd), new_text); !written) {
             return written;
+        }
+        if (before_recheck) {
+            before_recheck();
         }
         auto current = read_utf8(config_path);
         if (!current) {
@@ -101,7 +106,8 @@ std::expected<void, std::string> replace_if_unchanged(const std::string& directo
 
 std::expected<void, std::string> migrate_existing(const std::string& directory,
                                                   const std::string& config_path,
-                                                  const AccountSettingsDefaults& defaults) {
+                                                  const AccountSettingsDefaults& defaults,
+                                                  const std::function<void()>& before_recheck) {
     struct stat info {};
     if (::lstat(config_path.c_str(), &info) != 0) {
         return std::unexpected(util::os_error_text(errno));
@@ -116,14 +122,21 @@ std::expected<void, std::string> migrate_existing(const std::string& directory,
     if (!needs_connection_migration(*text, defaults)) {
         return {};
     }
-    return replace_if_unchanged(directory, config_path, *text,
-                                std::string(CONNECTION_LINE) + *text);
+    return replace_if_unchanged(directory, config_path, *text, std::string(CONNECTION_LINE) + *text,
+                                before_recheck);
 }
 
 }  // namespace
 
 std::expected<void, std::string> prepare_config_file(const std::string& directory,
                                                      const AccountSettingsDefaults& defaults) {
+    return prepare_config_file_for_testing(directory, defaults, {});
+}
+
+std::expected<void, std::string> prepare_config_file_for_testing(
+    const std::string& directory,
+    const AccountSettingsDefaults& defaults,
+    const std::function<void()>& before_recheck) {
     if (auto created = util::create_directories(directory); !created) {
         return created;
     }
@@ -139,7 +152,7 @@ std::expected<void, std::string> prepare_config_file(const std::string& director
     if (errno != EEXIST) {
         return std::unexpected(util::os_error_text(errno));
     }
-    return migrate_existing(directory, config_path, defaults);
+    return migrate_existing(directory, config_path, defaults, before_recheck);
 }
 
 void prepare_account_settings() {

@@ -6,6 +6,7 @@
 // Not thread-safe against itself; other processes may write the file at any time.
 
 #include <expected>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -32,6 +33,13 @@ struct AccountSettingsDefaults {
 [[nodiscard]] std::expected<void, std::string> prepare_config_file(
     const std::string& directory,
     const AccountSettingsDefaults& defaults);
+
+// The same, with a hook that runs just before the file is read the second
+// time, so a test can play the other writer.
+[[nodiscard]] std::expected<void, std::string> prepare_config_file_for_testing(
+    const std::string& directory,
+    const AccountSettingsDefaults& defaults,
+    const std::function<void()>& before_recheck);
 
 // Start-up's step: the state directory and the built-in values; a failure is
 // reported as one line on standard error and never stops start-up.

@@ -183,3 +183,31 @@ TEST(AccountSettingsReport, DirectoryThatCannotBeCreated) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AccountSettingsMigration, FileChangedMeanwhileIsLeftToTheOtherWriter) {
+    TempDir temp;
+    const fs::path config = temp.path() / "config.toml";
+    write_text(config, EARLIER_DEFAULT);
+    const std::string theirs = EARLIER_DEFAULT + "# edited meanwhile\n";
+    auto result = shell::prepare_config_file_for_testing(temp.path(), DEFAULTS,
+                                                         [&] { write_text(config, theirs); });
+    EXPECT_TRUE(result.has_value());
+    EXPECT_EQ(read_text(config), theirs);
+    EXPECT_FALSE(temporary_files_left(temp.path()));
+}
+
+TEST(AccountSettingsMigration, FileGoneMeanwhileIsReported) {
+    TempDir temp;
+    const fs::path config = temp.path() / "config.toml";
+    write_text(config, EARLIER_DEFAULT);
+    auto result =
+        shell::prepare_config_file_for_testing(temp.path(), DEFAULTS, [&] { fs::remove(config); });
+    ASSERT_FALSE(result.has_value());
+    EXPECT_EQ(result.error(), "No such file or directory (os error 2)");
+    EXPECT_FALSE(fs::exists(config));
+    EXPECT_FALSE(temporary_files_left(temp.path()));
+}
+
+}  // namespace
