@@ -51,8 +51,7 @@ bool KeepAwakeState::set(bool enabled, const std::string& helper, const std::str
     if (enabled && !m_child) {
         m_child = start_keep_awake(helper);
     } else if (!enabled && m_child) {
-        util::kill_child(*m_child);
-        m_child.reset();
+        util::release_child(*std::exchange(m_child, std::nullopt));
     }
     const bool active = m_child.has_value();
     write_keep_awake_setting(state_dir, active);

@@ -199,6 +199,10 @@ void kill_child(const ChildProcess& child) {
     }
 }
 
+void release_child(ChildProcess child) {
+    kill_child(child);
+}
+
 void reap_child(ChildProcess& child) {
     if (child.reaped || child.pid <= 0) {
         return;

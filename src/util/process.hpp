@@ -60,6 +60,10 @@ struct ChildProcess {
 // SIGKILL unless the child was already reaped; errors are ignored.
 void kill_child(const ChildProcess& child);
 
+// Lets the child go for good: SIGKILL unless reaped, then its pipes close.
+// It is not waited for.
+void release_child(ChildProcess child);
+
 // Waits for the child to end (retrying after signals) and marks it reaped;
 // other errors are ignored.
 void reap_child(ChildProcess& child);
