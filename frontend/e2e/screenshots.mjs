@@ -16,6 +16,8 @@ export async function takeScreenshots(browser, env, out) {
         const views = [
           { name: "session", hash: "#/s/s_sales_q1" },
           { name: "settings", hash: "#/settings/general" },
+          { name: "welcome", hash: "", action: (page) => page.locator(".nav-primary").click() },
+          { name: "chooser", hash: "#/s/s_site_nav", action: (page) => page.locator("[data-testid=workspace-button]").click() },
         ];
         for (const view of views) {
           const page = await openPage(context, env.pageOrigin, { ...agent, token: env.token }, {
@@ -23,6 +25,7 @@ export async function takeScreenshots(browser, env, out) {
             storage: { "tasknest-theme": theme },
           });
           await page.locator("[data-testid=nav-rail]").waitFor();
+          if (view.action) await view.action(page);
           await page.waitForTimeout(400);
           await page.screenshot({ path: join(out, `${view.name}-${theme}-${size.width}x${size.height}.png`) });
           await page.close();

@@ -226,4 +226,30 @@ export const tests = [
       noViolations(page);
     },
   },
+  {
+    name: "a welcome example opens as a PDF drawn by the lazily loaded viewer",
+    async run(t) {
+      const agent = await withAgent(t);
+      const page = await openPage(t.context, t.pageOrigin, agent);
+      await page.locator("[data-testid=conversation]").waitFor();
+      await page.locator(".nav-primary").click();
+      await page.locator("[data-testid=welcome-examples]").waitFor();
+      const download = page.locator(".example-download");
+      assert.equal(await download.getAttribute("href"), "/brimly/examples/sales.csv");
+      const csv = await page.evaluate(async () => (await fetch("/brimly/examples/sales.csv")).text());
+      assert.equal(csv.split("\n")[0], "week,orders,revenue_usd");
+      assert.equal(csv.trim().split("\n").length, 5);
+      await page.locator("[data-example=sales-snapshot]").click();
+      await page.locator("[data-testid=document-preview][data-state=shown]").waitFor({ timeout: 15_000 });
+      const drawn = await page.evaluate(() => {
+        const canvas = document.querySelector("canvas.pdf-page");
+        const pixels = canvas.getContext("2d").getImageData(0, 0, canvas.width, 40).data;
+        let coloured = 0;
+        for (let i = 0; i < pixels.length; i += 4) if (pixels[i] < 100) coloured++;
+        return coloured;
+      });
+      assert.ok(drawn > 100, "the page's coloured band was drawn");
+      noViolations(page);
+    },
+  },
 ];

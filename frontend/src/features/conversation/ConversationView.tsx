@@ -2,6 +2,7 @@ import { useTranslation } from "react-i18next";
 import type { JsonObject } from "../../api/json";
 import type { SessionSummary } from "../../api/sessions";
 import { Icon } from "../../ui/Icon";
+import { WelcomeExamples } from "../welcome/WelcomeExamples";
 import { historyLines } from "./historyText";
 
 export interface ConversationViewProps {
@@ -24,6 +25,7 @@ export function ConversationView({ session, messages, agent, model, workspace, o
         <div className="conversation-empty">
           <h1>{session ? session.title || t("sessions.untitled") : t("conversation.welcomeTitle")}</h1>
           <p>{session ? t("conversation.emptyHistory") : t("conversation.welcomeText")}</p>
+          {!session && <WelcomeExamples />}
         </div>
       ) : (
         <ol className="history" data-testid="history">
