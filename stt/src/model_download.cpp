@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -28,7 +29,7 @@ void initialise_curl_once() {
 }
 
 // Why the transfer stopped early, when it was our own doing.
-enum class Stop { None, Cancelled, WriteFailed, PartFileFailed };
+enum class Stop { None, Cancelled, WriteFailed, PartFileFailed, TimedOut };
 
 struct Transfer {
     const std::filesystem::path* part_path = nullptr;
@@ -41,6 +42,22 @@ struct Transfer {
     std::uint64_t last_reported = 0;
     Stop stop = Stop::None;
     std::string stop_error;
+    std::chrono::milliseconds read_timeout{0};
+    std::chrono::steady_clock::time_point last_data = std::chrono::steady_clock::now();
+
+    void saw_data() { last_data = std::chrono::steady_clock::now(); }
+
+    bool waited_too_long() {
+        auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now() - last_data);
+        if (waited < read_timeout) {
+            return false;
+        }
+        stop = Stop::TimedOut;
+        stop_error = fmt::format("Operation timed out after {} milliseconds with no data received",
+                                 waited.count());
+        return true;
+    }
 
     // The part file is created once the server has answered with the body's
     // first bytes, so a failed request leaves no file behind.
@@ -58,6 +75,7 @@ struct Transfer {
     }
 
     bool take(std::string_view bytes) {
+        saw_data();
         if (!part_file_created && !create_part_file()) {
             return false;
         }
@@ -89,6 +107,23 @@ std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user_
         transfer->stop_error = "unexpected failure while saving";
         return 0;
     }
+}
+
+// Called once the connection stands, before each request is sent: the wait
+// for the answer starts here.
+int on_request(void* user_data, char*, char*, int, int) {
+    static_cast<Transfer*>(user_data)->saw_data();
+    return CURL_PREREQFUNC_OK;
+}
+
+std::size_t on_header(char*, std::size_t size, std::size_t count, void* user_data) {
+    static_cast<Transfer*>(user_data)->saw_data();
+    return size * count;
+}
+
+// The read timeout: the longest silence on the connection, head and body alike.
+int on_transfer_info(void* user_data, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return static_cast<Transfer*>(user_data)->waited_too_long() ? 1 : 0;
 }
 
 struct CurlDeleter {
@@ -170,11 +205,15 @@ std::expected<void, std::string> Dictation::run_download(const DownloadProgress&
     curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(handle, CURLOPT_FAILONERROR, 1L);
     curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS,
-                     static_cast<long>(limits.connect_timeout.count() * 1000));
-    // No data at all for the read timeout ends the transfer, head and body alike.
-    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME,
-                     static_cast<long>(limits.read_timeout.count()));
+                     static_cast<long>(limits.connect_timeout.count()));
+    transfer.read_timeout = limits.read_timeout;
+    curl_easy_setopt(handle, CURLOPT_PREREQFUNCTION, on_request);
+    curl_easy_setopt(handle, CURLOPT_PREREQDATA, &transfer);
+    curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, on_header);
+    curl_easy_setopt(handle, CURLOPT_HEADERDATA, &transfer);
+    curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, on_transfer_info);
+    curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &transfer);
+    curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(handle, CURLOPT_BUFFERSIZE, static_cast<long>(READ_BUFFER_BYTES));
     curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, error_detail);
@@ -193,6 +232,9 @@ std::expected<void, std::string> Dictation::run_download(const DownloadProgress&
         case Stop::WriteFailed:
             return std::unexpected(
                 fmt::format("Could not save the local voice model: {}", transfer.stop_error));
+        case Stop::TimedOut:
+            return std::unexpected(
+                fmt::format("Could not download the local voice model: {}", transfer.stop_error));
         case Stop::None:
             break;
     }

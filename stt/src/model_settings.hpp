@@ -26,9 +26,9 @@ struct ModelSpec {
 [[nodiscard]] ModelSpec default_model_spec();
 
 struct DownloadLimits {
-    std::chrono::seconds connect_timeout{30};
+    std::chrono::milliseconds connect_timeout{30000};
     // The longest wait for data on the connection.
-    std::chrono::seconds read_timeout{30};
+    std::chrono::milliseconds read_timeout{30000};
     long max_redirects = 5;
 };
 
