@@ -101,8 +101,11 @@ template <>
 Result<std::uint64_t> convert_argument<std::uint64_t>(const Json& value) {
     if (value.is_number_unsigned())
         return value.get<std::uint64_t>();
-    if (value.is_number_integer())
-        return fail(invalid_value_text(value, "u64"));
+    if (value.is_number_integer()) {
+        if (value.get<std::int64_t>() < 0)
+            return fail(invalid_value_text(value, "u64"));
+        return static_cast<std::uint64_t>(value.get<std::int64_t>());
+    }
     return fail(type_mismatch_text(value, "u64"));
 }
 

@@ -158,8 +158,9 @@ int FakeBackend::run(Task on_ready) {
     }
     on_ready();
     {
+        // A loop asked to end while getting ready (a failed setup) never counts as ready.
         std::lock_guard lock(m_mutex);
-        m_ready = true;
+        m_ready = !m_quit_code;
     }
     changed();
     std::unique_lock lock(m_mutex);
@@ -238,9 +239,11 @@ FakeAnswer FakeBackend::invoke(IpcRequest request, std::chrono::milliseconds tim
     Responder responder([promise](ResponseKind kind, std::string json) {
         promise->set_value(parse_answer(kind, json));
     });
-    const bool posted = post([this, request = std::move(request), responder]() mutable {
-        m_host->handle_ipc(std::move(request), responder);
-    });
+    // The task owns the only responder, so a call nobody answers rejects when it is dropped.
+    const bool posted =
+        post([this, request = std::move(request), responder = std::move(responder)]() mutable {
+            m_host->handle_ipc(std::move(request), std::move(responder));
+        });
     if (!posted)
         return fail(EVENT_LOOP_GONE);
     if (future.wait_for(timeout) != std::future_status::ready)

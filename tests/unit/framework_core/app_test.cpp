@@ -1,0 +1,462 @@
+#include "framework/app.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+#include "framework/events.hpp"
+#include "framework/extract.hpp"
+#include "framework/fake/fake_app.hpp"
+#include "framework/local_content.hpp"
+#include "test_context.hpp"
+
+namespace framework {
+namespace {
+
+using fake::FakeAnswer;
+using fake::FakeApp;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+constexpr std::string_view LOCAL = LOCAL_ORIGIN;
+constexpr const char* REMOTE = "http://127.0.0.1:4100";
+
+std::string local() {
+    return std::string(LOCAL);
+}
+
+WindowOptions main_window() {
+    WindowOptions options;
+    options.label = "main";
+    options.title = "Main";
+    options.init_scripts = {"window.__OWN__ = 1;"};
+    return options;
+}
+
+// A plugin with one command, a page script and a record of its set-up.
+class EchoPlugin final : public Plugin {
+  public:
+    std::string_view name() const override { return "echo"; }
+    void register_commands(PluginCommands& commands) override {
+        commands.add("say", [](CommandCall call) {
+            call.responder.resolve(required_arg<std::string>(call, "text").value_or("?"));
+        });
+    }
+    Result<void> setup(const AppHandle&) override {
+        set_up = true;
+        return {};
+    }
+    std::vector<InitScript> init_scripts() const override { return {{"window.__ECHO__ = 1;"}}; }
+    bool set_up = false;
+};
+
+struct KeptState {
+    int value;
+};
+
+// Counts how many values were destroyed.
+struct Counted {
+    explicit Counted(std::atomic<int>& d) : destroyed(&d) {}
+    Counted(Counted&& other) noexcept : destroyed(std::exchange(other.destroyed, nullptr)) {}
+    ~Counted() {
+        if (destroyed)
+            ++*destroyed;
+    }
+    std::atomic<int>* destroyed;
+};
+
+// The application's own commands for these tests.
+bool test_invoke_handler(CommandCall& call) {
+    if (call.name == "ping") {
+        call.responder.resolve("pong");
+        return true;
+    }
+    if (call.name == "read_state") {
+        auto state = managed_state<KeptState>(call);
+        call.responder.respond(state ? Result<Json>(Json((*state)->value))
+                                     : Result<Json>(fail(state.error())));
+        return true;
+    }
+    if (call.name == "slow_task") {
+        call.app.runtime().spawn([call = std::move(call)]() mutable {
+            auto window = calling_window(call);
+            auto shown = window ? window->show() : Result<void>(fail(window.error()));
+            call.responder.respond(shown ? Result<Json>(Json("shown"))
+                                         : Result<Json>(fail(shown.error())));
+        });
+        return true;
+    }
+    if (call.name == "bad_utf8") {
+        call.responder.resolve(std::string("\xFF"));
+        return true;
+    }
+    if (call.name == "dropped")
+        return true;  // takes the call and lets its responder go unanswered
+    return false;
+}
+
+AppBuilder builder_with_main_window(std::vector<std::string>* order = nullptr) {
+    AppBuilder builder;
+    builder.invoke_handler(&test_invoke_handler);
+    builder.plugin(std::make_unique<EchoPlugin>());
+    builder.setup([order](const AppHandle& app) -> Result<void> {
+        if (order)
+            order->push_back(app.main_thread().is_main_thread() ? "setup on main"
+                                                                : "setup elsewhere");
+        auto window = app.build_window(main_window());
+        if (!window)
+            return fail(window.error());
+        return {};
+    });
+    return builder;
+}
+
+std::unique_ptr<FakeApp> start(AppBuilder builder,
+                               std::vector<std::string> granted = {},
+                               RunEventHandler handler = {}) {
+    auto app =
+        FakeApp::start(std::move(builder), testing::make_context(granted), std::move(handler));
+    EXPECT_TRUE(app) << app.error();
+    return app ? std::move(*app) : nullptr;
+}
+
+TEST(App, SetupRunsOnceOnTheMainThreadBeforeReady) {
+    std::vector<std::string> order;
+    auto app = start(builder_with_main_window(&order), {},
+                     [&order](const AppHandle&, const RunEvent& event) {
+                         if (event.kind == RunEventKind::ready)
+                             order.push_back("ready");
+                     });
+    ASSERT_TRUE(app);
+    EXPECT_THAT(order, ElementsAre("setup on main", "ready"));
+    auto* echo = app->handle().plugin<EchoPlugin>();
+    ASSERT_NE(echo, nullptr);
+    EXPECT_TRUE(echo->set_up);
+}
+
+TEST(App, SetupErrorEndsWithStatusOneAndNoReady) {
+    AppBuilder builder;
+    builder.setup([](const AppHandle&) -> Result<void> { return fail("Failed to setup app: no"); });
+    auto app = FakeApp::start(std::move(builder), testing::make_context());
+    ASSERT_FALSE(app);
+}
+
+TEST(App, PluginSetupErrorFailsTheBuild) {
+    class Broken final : public Plugin {
+        std::string_view name() const override { return "broken"; }
+        Result<void> setup(const AppHandle&) override { return fail("socket taken"); }
+    };
+    AppBuilder builder;
+    builder.plugin(std::make_unique<Broken>());
+    auto app = FakeApp::start(std::move(builder), testing::make_context());
+    ASSERT_FALSE(app);
+    EXPECT_EQ(app.error(), "plugin broken: socket taken");
+}
+
+struct DispatchCase {
+    const char* name;
+    const char* window;
+    const char* origin;
+    const char* command;
+    Json payload;
+    FakeAnswer expected;
+};
+
+TEST(App, DispatchesAfterTheAccessCheck) {
+    auto app = start(builder_with_main_window(), {"plugin:echo|say", "plugin:echo|unregistered"});
+    ASSERT_TRUE(app);
+    const DispatchCase cases[] = {
+        {"app_command", "main", LOCAL_ORIGIN.data(), "ping", Json::object(), Json("pong")},
+        {"app_command_remote", "main", REMOTE, "ping", Json::object(),
+         fail("Command ping not allowed by ACL")},
+        {"unknown_app_command", "main", LOCAL_ORIGIN.data(), "Ping", Json::object(),
+         fail("Command Ping not found")},
+        {"unknown_with_blank", "main", LOCAL_ORIGIN.data(), "ping ", Json::object(),
+         fail("Command ping  not found")},
+        {"plugin_command", "main", LOCAL_ORIGIN.data(), "plugin:echo|say", Json{{"text", "hi"}},
+         Json("hi")},
+        {"plugin_command_other_window", "studio", LOCAL_ORIGIN.data(), "plugin:echo|say",
+         Json{{"text", "hi"}}, fail("Command plugin:echo|say not allowed by ACL")},
+        {"plugin_command_not_granted", "main", LOCAL_ORIGIN.data(), "plugin:window|maximize",
+         Json::object(), fail("Command plugin:window|maximize not allowed by ACL")},
+        {"granted_but_unregistered", "main", LOCAL_ORIGIN.data(), "plugin:echo|unregistered",
+         Json::object(), fail("Command plugin:echo|unregistered not found")},
+        {"unanswered", "main", LOCAL_ORIGIN.data(), "dropped", Json::object(),
+         fail(UNANSWERED_TEXT)},
+    };
+    for (const DispatchCase& c : cases) {
+        const FakeAnswer answer = app->invoke(c.window, c.origin, c.command, c.payload);
+        EXPECT_EQ(answer.has_value(), c.expected.has_value()) << c.name;
+        if (answer && c.expected) {
+            EXPECT_EQ(*answer, *c.expected) << c.name;
+        }
+        if (!answer && !c.expected) {
+            EXPECT_EQ(answer.error(), c.expected.error()) << c.name;
+        }
+    }
+}
+
+TEST(App, UnwritableAnswerRejectsWithTheWritersText) {
+    auto app = start(builder_with_main_window());
+    ASSERT_TRUE(app);
+    auto answer = app->invoke("main", local(), "bad_utf8");
+    ASSERT_FALSE(answer);
+    EXPECT_THAT(answer.error(), HasSubstr("invalid UTF-8"));
+}
+
+TEST(App, ManagedStateKeepsTheFirstValue) {
+    auto app = start(builder_with_main_window());
+    ASSERT_TRUE(app);
+    EXPECT_EQ(app->invoke("main", local(), "read_state"),
+              FakeAnswer(fail("state not managed for field `state` on command `read_state`. You "
+                              "must call `.manage()` before using this command")));
+    AppHandle handle = app->handle();
+    EXPECT_TRUE(handle.manage(KeptState{1}));
+    EXPECT_FALSE(handle.manage(KeptState{2}));
+    EXPECT_EQ(app->invoke("main", local(), "read_state"), FakeAnswer(Json(1)));
+
+    std::atomic<int> destroyed{0};
+    EXPECT_TRUE(handle.manage(Counted(destroyed)));
+    EXPECT_EQ(destroyed.load(), 0);
+    EXPECT_FALSE(handle.manage(Counted(destroyed)));
+    EXPECT_EQ(destroyed.load(), 1) << "the second value is dropped at once";
+    EXPECT_NE(handle.try_state<Counted>(), nullptr);
+}
+
+TEST(App, TaskCommandReachesTheWindowFromAWorker) {
+    auto app = start(builder_with_main_window());
+    ASSERT_TRUE(app);
+    EXPECT_EQ(app->invoke("main", local(), "slow_task"), FakeAnswer(Json("shown")));
+    auto record = app->backend().window_record("main");
+    ASSERT_TRUE(record);
+    EXPECT_THAT(record->requests, ElementsAre("show"));
+    EXPECT_EQ(app->backend().invoke_for_testing("", local(), "slow_task"),
+              FakeAnswer(fail("current webview is not a WebviewWindow")));
+}
+
+TEST(App, WindowsAreUniqueByLabelAndGetTheirScripts) {
+    auto app = start(builder_with_main_window());
+    ASSERT_TRUE(app);
+    AppHandle handle = app->handle();
+    auto again = handle.build_window(main_window());
+    ASSERT_FALSE(again);
+    EXPECT_EQ(again.error(), "a window with label `main` already exists");
+
+    auto record = app->backend().window_record("main");
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->config.url, "brimly://localhost/index.html");
+    std::vector<std::string> scripts;
+    for (const InitScript& script : record->config.init_scripts) {
+        scripts.push_back(script.source);
+        EXPECT_EQ(script.frames, FrameScope::main_frame_only);
+    }
+    EXPECT_THAT(scripts,
+                ElementsAre("window.__API__ = 1;", "window.__ECHO__ = 1;", "window.__OWN__ = 1;"));
+
+    WindowOptions studio;
+    studio.label = "studio";
+    studio.url = WebviewUrl::external("http://127.0.0.1:4100/?token=x");
+    studio.on_navigation = [](const std::string& url) {
+        return url.starts_with("http://127.0.0.1:4100/");
+    };
+    ASSERT_TRUE(handle.build_window(std::move(studio)));
+    EXPECT_EQ(handle.get_window("studio")->url(), "http://127.0.0.1:4100/?token=x");
+    EXPECT_EQ(app->backend().navigate_for_testing("studio", "https://example.com/"), false);
+    EXPECT_EQ(app->backend().navigate_for_testing("studio", "http://127.0.0.1:4100/x"), true);
+    EXPECT_EQ(handle.get_window("studio")->url(), "http://127.0.0.1:4100/x");
+
+    // Closing frees the label at once, so the same label can be built again.
+    ASSERT_TRUE(handle.get_window("studio")->close());
+    EXPECT_FALSE(handle.get_window("studio"));
+    WindowOptions rebuilt;
+    rebuilt.label = "studio";
+    EXPECT_TRUE(handle.build_window(std::move(rebuilt)));
+}
+
+TEST(App, BackendWindowFailureIsReported) {
+    auto app = start(builder_with_main_window());
+    ASSERT_TRUE(app);
+    app->backend().fail_next_window_for_testing("no display");
+    WindowOptions options;
+    options.label = "other";
+    auto built = app->handle().build_window(std::move(options));
+    ASSERT_FALSE(built);
+    EXPECT_EQ(built.error(), "no display");
+    EXPECT_FALSE(app->handle().get_window("other"));
+}
+
+TEST(App, ExitDeliversExitRequestedThenExit) {
+    auto app = start(builder_with_main_window());
+    ASSERT_TRUE(app);
+    EXPECT_EQ(app->exit(3), 3);
+    std::vector<std::pair<RunEventKind, std::optional<int>>> seen;
+    for (const RunEvent& event : app->run_events())
+        seen.emplace_back(event.kind, event.exit_code);
+    EXPECT_THAT(seen, ElementsAre(std::pair{RunEventKind::ready, std::optional<int>{}},
+                                  std::pair{RunEventKind::exit_requested, std::optional<int>{3}},
+                                  std::pair{RunEventKind::exit, std::optional<int>{3}}));
+}
+
+TEST(App, ClosingTheLastWindowRequestsExit) {
+    auto app = start(builder_with_main_window());
+    ASSERT_TRUE(app);
+    app->backend().close_by_user_for_testing("main");
+    ASSERT_TRUE(app->backend().wait_for_testing(
+        [](const fake::FakeBackend& b) { return b.quit_code().has_value(); }));
+    EXPECT_EQ(app->exit(0), 0);
+    const auto events = app->run_events();
+    ASSERT_EQ(events.size(), 3U);
+    EXPECT_EQ(events[1].kind, RunEventKind::exit_requested);
+    EXPECT_FALSE(events[1].exit_code);
+}
+
+TEST(App, ReopenReachesTheHandler) {
+    auto app = start(builder_with_main_window());
+    ASSERT_TRUE(app);
+    app->backend().reopen_for_testing();
+    const auto events = app->run_events();
+    ASSERT_EQ(events.size(), 2U);
+    EXPECT_EQ(events[1].kind, RunEventKind::reopen);
+}
+
+TEST(App, TrayMenuEventsReachTheHandlerOnTheMainThread) {
+    auto app = start(builder_with_main_window());
+    ASSERT_TRUE(app);
+    std::vector<std::string> chosen;
+    TrayOptions tray;
+    tray.tooltip = "Test";
+    tray.menu = Menu{{{"open", "Open"}, {"quit", "Quit"}}};
+    tray.on_menu_event = [&chosen](const AppHandle& handle, const MenuEvent& event) {
+        EXPECT_TRUE(handle.main_thread().is_main_thread());
+        chosen.push_back(event.id);
+    };
+    ASSERT_TRUE(app->handle().build_tray(std::move(tray)));
+    auto record = app->backend().tray_record();
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->config.tooltip, "Test");
+    ASSERT_TRUE(record->config.menu);
+    EXPECT_EQ(record->config.menu->items.size(), 2U);
+    app->backend().choose_menu_item_for_testing("quit");
+    EXPECT_THAT(chosen, ElementsAre("quit"));
+    TrayOptions bad;
+    bad.id = "second";
+    bad.menu = Menu{{{"", "Nameless"}}};
+    EXPECT_FALSE(app->handle().build_tray(std::move(bad)));
+}
+
+const std::vector<std::string> EVENT_GRANTS = {"plugin:event|listen", "plugin:event|unlisten",
+                                               "plugin:event|emit", "plugin:event|emit_to"};
+
+TEST(Events, NativeEmitReachesEveryListener) {
+    auto app = start(builder_with_main_window(), EVENT_GRANTS);
+    ASSERT_TRUE(app);
+    auto id = app->invoke("main", local(), "plugin:event|listen",
+                          {{"event", "progress"}, {"handler", 17}});
+    ASSERT_TRUE(id) << id.error();
+    ASSERT_TRUE(id->is_number_unsigned());
+
+    app->handle().emit("progress", {{"done", 5}});
+    app->handle().emit("other", 1);
+    // Emits from other threads are posted; a round trip through the loop flushes them.
+    ASSERT_TRUE(app->backend().run_on_main_for_testing([] {}));
+    EXPECT_THAT(app->backend().evaluated_scripts("main"),
+                ElementsAre("window.__BRIMLY_INTERNALS__.dispatchEvent(17,{\"event\":\"progress\","
+                            "\"id\":" +
+                            id->dump() + ",\"payload\":{\"done\":5}});"));
+
+    ASSERT_TRUE(app->invoke("main", local(), "plugin:event|unlisten",
+                            {{"event", "progress"}, {"eventId", *id}}));
+    app->handle().emit("progress", 2);
+    ASSERT_TRUE(app->backend().run_on_main_for_testing([] {}));
+    EXPECT_EQ(app->backend().evaluated_scripts("main").size(), 1U);
+}
+
+TEST(Events, PageEmitAndEmitTo) {
+    auto app = start(builder_with_main_window(), EVENT_GRANTS);
+    ASSERT_TRUE(app);
+    ASSERT_TRUE(
+        app->invoke("main", local(), "plugin:event|listen", {{"event", "a"}, {"handler", 1}}));
+    ASSERT_TRUE(
+        app->invoke("main", local(), "plugin:event|emit", {{"event", "a"}, {"payload", "x"}}));
+    ASSERT_TRUE(app->invoke("main", local(), "plugin:event|emit_to",
+                            {{"target", {{"label", "elsewhere"}}}, {"event", "a"}}));
+    ASSERT_TRUE(
+        app->invoke("main", local(), "plugin:event|emit_to", {{"target", "main"}, {"event", "a"}}));
+    const auto scripts = app->backend().evaluated_scripts("main");
+    ASSERT_EQ(scripts.size(), 2U);
+    EXPECT_THAT(scripts[0], HasSubstr("\"payload\":\"x\""));
+    EXPECT_THAT(scripts[1], HasSubstr("\"payload\":null"));
+}
+
+TEST(Events, ListenersAreForgottenWhenThePageReloads) {
+    auto app = start(builder_with_main_window(), EVENT_GRANTS);
+    ASSERT_TRUE(app);
+    ASSERT_TRUE(
+        app->invoke("main", local(), "plugin:event|listen", {{"event", "a"}, {"handler", 1}}));
+    ASSERT_EQ(app->backend().navigate_for_testing("main", "brimly://localhost/index.html"), true);
+    app->handle().emit("a", 1);
+    ASSERT_TRUE(app->backend().run_on_main_for_testing([] {}));
+    EXPECT_TRUE(app->backend().evaluated_scripts("main").empty());
+}
+
+TEST(Events, NamesAreChecked) {
+    auto app = start(builder_with_main_window(), EVENT_GRANTS);
+    ASSERT_TRUE(app);
+    auto bad =
+        app->invoke("main", local(), "plugin:event|listen", {{"event", "a b"}, {"handler", 1}});
+    ASSERT_FALSE(bad);
+    EXPECT_EQ(bad.error(),
+              "Event name must include only alphanumeric characters, `-`, `/`, `:` and `_`.");
+}
+
+TEST(Events, PayloadCannotBreakOutOfTheScript) {
+    const std::string statement =
+        event_dispatch_statement(1, "e", 2, Json("</script>\xE2\x80\xA8"));
+    EXPECT_EQ(statement.find("</script>"), std::string::npos);
+    EXPECT_EQ(statement.find("\xE2\x80\xA8"), std::string::npos);
+    EXPECT_THAT(statement, HasSubstr("\\u003c/script>\\u2028"));
+}
+
+TEST(WindowCommands, ActOnTheCallingWindow) {
+    auto app =
+        start(builder_with_main_window(),
+              {"plugin:window|minimize", "plugin:window|toggle_maximize",
+               "plugin:window|is_maximized", "plugin:app|version", "plugin:app|framework_version"});
+    ASSERT_TRUE(app);
+    EXPECT_EQ(app->invoke("main", local(), "plugin:window|minimize"), FakeAnswer(Json(nullptr)));
+    EXPECT_EQ(app->invoke("main", local(), "plugin:window|toggle_maximize"),
+              FakeAnswer(Json(nullptr)));
+    EXPECT_EQ(app->invoke("main", local(), "plugin:window|is_maximized"), FakeAnswer(Json(true)));
+    EXPECT_EQ(app->invoke("main", local(), "plugin:app|version"), FakeAnswer(Json("2.3.4")));
+    EXPECT_EQ(app->invoke("main", local(), "plugin:app|framework_version"),
+              FakeAnswer(Json(std::string(FRAMEWORK_VERSION))));
+    auto record = app->backend().window_record("main");
+    ASSERT_TRUE(record);
+    EXPECT_THAT(record->requests, ElementsAre("minimize", "maximize"));
+}
+
+TEST(Responder, AnswersOnce) {
+    std::vector<std::pair<ResponseKind, std::string>> sent;
+    {
+        Responder responder(
+            [&](ResponseKind kind, std::string json) { sent.emplace_back(kind, std::move(json)); });
+        Responder copy = responder;
+        copy.reject("first \"quoted\"");
+        responder.resolve(true);
+        EXPECT_TRUE(responder.answered());
+    }
+    ASSERT_EQ(sent.size(), 1U);
+    EXPECT_EQ(sent[0].first, ResponseKind::error);
+    EXPECT_EQ(sent[0].second, "\"first \\\"quoted\\\"\"");
+}
+
+TEST(SemVer, ParsesAndFormats) {
+    EXPECT_EQ(SemVer::parse("1.0.6")->to_string(), "1.0.6");
+    EXPECT_EQ(SemVer::parse("1.2.3-beta.1+build.5")->to_string(), "1.2.3-beta.1+build.5");
+    for (const char* bad : {"1.0", "v1.0.6", "01.0.6", "1.0.6-", "1..6", "1.0.6+", ""})
+        EXPECT_FALSE(SemVer::parse(bad)) << bad;
+}
+
+}  // namespace
+}  // namespace framework
