@@ -16,19 +16,25 @@ int32_t length_of(std::string_view text) {
     return static_cast<int32_t>(text.size());
 }
 
+// Whether any code point matches; an ill-formed sequence is passed as a negative value.
+template <class Predicate>
+bool any_code_point(std::string_view text, Predicate matches) {
+    int32_t i = 0;
+    const int32_t length = length_of(text);
+    while (i < length) {
+        UChar32 c;
+        U8_NEXT(as_bytes(text), i, length, c);
+        if (matches(c)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 bool is_valid_utf8(std::string_view bytes) {
-    int32_t i = 0;
-    const int32_t length = length_of(bytes);
-    while (i < length) {
-        UChar32 c;
-        U8_NEXT(as_bytes(bytes), i, length, c);
-        if (c < 0) {
-            return false;
-        }
-    }
-    return true;
+    return !any_code_point(bytes, [](UChar32 c) { return c < 0; });
 }
 
 std::string utf8_lossy(std::string_view bytes) {
@@ -80,16 +86,7 @@ std::string_view trim_unicode_whitespace(std::string_view text) {
 }
 
 bool contains_unicode_whitespace(std::string_view text) {
-    int32_t i = 0;
-    const int32_t length = length_of(text);
-    while (i < length) {
-        UChar32 c;
-        U8_NEXT(as_bytes(text), i, length, c);
-        if (c >= 0 && u_isUWhiteSpace(c)) {
-            return true;
-        }
-    }
-    return false;
+    return any_code_point(text, [](UChar32 c) { return c >= 0 && u_isUWhiteSpace(c); });
 }
 
 }  // namespace util
