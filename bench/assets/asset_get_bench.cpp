@@ -1,44 +1,58 @@
 // Serving an embedded asset (look-up + Brotli decode on every request) against reading
-// the same uncompressed bytes from a file, and the look-up alone.
+// the same uncompressed bytes from a file, and the look-up alone. Measured for the
+// largest asset and for the largest script (the main bundle).
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 #include <unistd.h>
 
-#include <cstdio>
+#include <array>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
 
 #include "context/embedded_assets.hpp"
 
 namespace {
 namespace fs = std::filesystem;
-using context::AssetTable;
+
+struct Subject {
+    const char* role = "";
+    std::string path;
+    std::size_t size = 0;
+    std::size_t compressed = 0;
+    fs::path plain_file;
+};
 
 struct Fixture {
-    AssetTable table = context::embedded_asset_table();
-    std::string largest_path;
-    std::size_t largest_size = 0;
-    std::size_t largest_compressed = 0;
-    fs::path plain_file;
+    context::AssetTable table = context::embedded_asset_table();
+    std::array<Subject, 2> subjects{Subject{"largest asset"}, Subject{"largest script"}};
 
     Fixture() {
-        for (const auto& entry : table.entries()) {
+        for (const context::AssetEntry& entry : table.entries()) {
             const auto bytes = table.get(entry.path);
-            if (bytes && bytes->size() > largest_size) {
-                largest_size = bytes->size();
-                largest_compressed = entry.data.size();
-                largest_path = entry.path;
+            const bool script = entry.path.ends_with(".js") || entry.path.ends_with(".mjs");
+            for (Subject* s : {&subjects[0], script ? &subjects[1] : nullptr}) {
+                if (s && bytes && bytes->size() > s->size) {
+                    s->path = entry.path;
+                    s->size = bytes->size();
+                    s->compressed = entry.data.size();
+                }
             }
         }
-        plain_file = fs::temp_directory_path() / fmt::format("brimly-asset-bench-{}", getpid());
-        const auto bytes = table.get(largest_path);
-        std::ofstream(plain_file, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes->data()),
-                   static_cast<std::streamsize>(bytes->size()));
+        for (std::size_t i = 0; i < subjects.size(); ++i) {
+            Subject& s = subjects[i];
+            s.plain_file =
+                fs::temp_directory_path() / fmt::format("brimly-asset-bench-{}-{}", getpid(), i);
+            const auto bytes = table.get(s.path);
+            std::ofstream(s.plain_file, std::ios::binary)
+                .write(reinterpret_cast<const char*>(bytes->data()),
+                       static_cast<std::streamsize>(bytes->size()));
+        }
     }
-    ~Fixture() { fs::remove(plain_file); }
+    ~Fixture() {
+        for (const Subject& s : subjects)
+            fs::remove(s.plain_file);
+    }
 };
 
 Fixture& fixture() {
@@ -46,39 +60,43 @@ Fixture& fixture() {
     return f;
 }
 
-void BM_GetLargestAsset(benchmark::State& state) {
-    Fixture& f = fixture();
-    for (auto _ : state) {
-        auto bytes = f.table.get(f.largest_path);
-        benchmark::DoNotOptimize(bytes);
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.largest_size));
+const Subject& subject(const benchmark::State& state) {
+    return fixture().subjects[static_cast<std::size_t>(state.range(0))];
 }
 
-void BM_ReadSameBytesFromFile(benchmark::State& state) {
-    Fixture& f = fixture();
+void BM_Get(benchmark::State& state) {
+    const Subject& s = subject(state);
     for (auto _ : state) {
-        std::ifstream in(f.plain_file, std::ios::binary);
-        std::vector<std::uint8_t> bytes(f.largest_size);
+        auto bytes = fixture().table.get(s.path);
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * s.size));
+}
+
+void BM_ReadFile(benchmark::State& state) {
+    const Subject& s = subject(state);
+    for (auto _ : state) {
+        std::ifstream in(s.plain_file, std::ios::binary);
+        std::vector<std::uint8_t> bytes(s.size);
         in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         benchmark::DoNotOptimize(bytes);
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.largest_size));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * s.size));
 }
 
-void BM_LookupOnly(benchmark::State& state) {
-    Fixture& f = fixture();
+void BM_Lookup(benchmark::State& state) {
+    const Subject& s = subject(state);
     for (auto _ : state) {
-        const auto* entry = f.table.asset_map().find(f.largest_path);
+        const auto* entry = fixture().table.asset_map().find(s.path);
         benchmark::DoNotOptimize(entry);
     }
 }
 
-BENCHMARK(BM_GetLargestAsset)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ReadSameBytesFromFile)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_LookupOnly)->Unit(benchmark::kNanosecond);
+BENCHMARK(BM_Get)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReadFile)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Lookup)->Arg(0)->Arg(1)->Unit(benchmark::kNanosecond);
 
-// Prints the usual table, then the two serving paths side by side as one ratio.
+// Prints the usual table, then each subject's two serving paths side by side as a ratio.
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
     void ReportRuns(const std::vector<Run>& runs) override {
@@ -90,14 +108,17 @@ class RatioReporter : public benchmark::ConsoleReporter {
     }
 
     void print_summary() const {
-        const Fixture& f = fixture();
-        const double get = m_ns.at("BM_GetLargestAsset");
-        const double read = m_ns.at("BM_ReadSameBytesFromFile");
-        fmt::print("\nlargest asset {} ({} bytes, {} compressed)\n", f.largest_path, f.largest_size,
-                   f.largest_compressed);
-        fmt::print("get (decode every call): {:.1f} us   file read: {:.1f} us   ratio {:.2f}x\n",
-                   get / 1000, read / 1000, get / read);
-        fmt::print("look-up alone: {:.1f} ns\n", m_ns.at("BM_LookupOnly"));
+        for (std::size_t i = 0; i < fixture().subjects.size(); ++i) {
+            const Subject& s = fixture().subjects[i];
+            const double get = m_ns.at(fmt::format("BM_Get/{}", i));
+            const double read = m_ns.at(fmt::format("BM_ReadFile/{}", i));
+            fmt::print("\n{}: {} ({} bytes, {} compressed)\n", s.role, s.path, s.size,
+                       s.compressed);
+            fmt::print(
+                "  get (decodes every call) {:.1f} us | file read {:.1f} us | ratio {:.1f}x\n",
+                get / 1000, read / 1000, get / read);
+            fmt::print("  look-up alone {:.1f} ns\n", m_ns.at(fmt::format("BM_Lookup/{}", i)));
+        }
     }
 
   private:

@@ -22,6 +22,10 @@ if(NOT BRIMLY_FRONTEND_BUILD)
 endif()
 
 find_program(BRIMLY_NPM npm REQUIRED)
+if(NOT EXISTS ${frontend_dir}/node_modules)
+  message(FATAL_ERROR "${frontend_dir}/node_modules is missing: run scripts/setup first "
+                      "(or configure with -DBRIMLY_FRONTEND_BUILD=OFF over a built frontend/dist)")
+endif()
 file(GLOB_RECURSE frontend_sources CONFIGURE_DEPENDS
   ${frontend_dir}/src/* ${frontend_dir}/public/*)
 file(GLOB frontend_top_files CONFIGURE_DEPENDS LIST_DIRECTORIES false
