@@ -187,6 +187,19 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"OtherDomain", {ErrorDomain::Other, 1}, "sign_in_failed"}),
     [](const auto& info) { return info.param.name; });
 
+// The expected issuer is the authorization address's scheme, host and a slash: no port.
+TEST_F(AuthModuleTest, IssuerNeverCarriesThePort) {
+    const std::string base = "com.lumora.brimly.tessaro://auth/callback?state=s1&code=c&iss=";
+    request(web_request("s1", "https://id.example.com:8443/authorize"));
+    complete(base + "https://id.example.com:8443/");
+    request(web_request("s1", "https://id.example.com:8443/authorize"));
+    platform.web_sessions.at(1)->completion(base + "https%3A%2F%2Fid.example.com%2F", std::nullopt);
+    platform.run_posted();
+    ASSERT_EQ(replies.size(), 2u);
+    EXPECT_EQ(reply(0), (Json{{"ok", false}, {"code", "sign_in_failed"}}));
+    EXPECT_EQ(reply(1), (Json{{"ok", true}, {"code", "c"}}));
+}
+
 TEST_F(AuthModuleTest, RefusedCallbackFailsTheSignIn) {
     request(web_request());
     complete("com.lumora.brimly.tessaro://auth/callback?state=other&code=c");
