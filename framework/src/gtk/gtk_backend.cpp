@@ -1,0 +1,119 @@
+#include "gtk/gtk_backend.hpp"
+
+#include <gtk/gtk.h>
+#include <unistd.h>
+#include <webkit2/webkit2.h>
+
+#include <optional>
+#include <system_error>
+
+#include "framework/local_content.hpp"
+#include "gtk/gtk_window.hpp"
+#include "gtk/main_loop.hpp"
+#include "gtk/scheme_server.hpp"
+
+namespace framework {
+
+namespace {
+
+using gtk::MainLoop;
+using gtk::SchemeRequest;
+using gtk::SchemeResponse;
+
+std::filesystem::path executable_dir() {
+    std::error_code error;
+    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::filesystem::current_path(error) : exe.parent_path();
+}
+
+// Next to the executable in a build tree; <prefix>/share/brimly-tessaro once
+// installed under <prefix>/bin.
+std::filesystem::path find_resource_dir() {
+    std::filesystem::path dir = executable_dir();
+    std::error_code error;
+    if (dir.filename() == "bin") {
+        std::filesystem::path installed = dir.parent_path() / "share" / "brimly-tessaro";
+        if (std::filesystem::is_directory(installed, error))
+            return installed;
+    }
+    return dir;
+}
+
+SchemeResponse to_scheme_response(AssetResponse asset) {
+    SchemeResponse response;
+    response.status = asset.status;
+    response.content_type = asset.content_type();
+    response.headers = std::move(asset.headers);
+    response.body = std::move(asset.body);
+    return response;
+}
+
+class GtkBackend final : public Backend {
+  public:
+    GtkBackend() : m_resource_dir(find_resource_dir()) {}
+    ~GtkBackend() override {
+        m_scheme.reset();
+        if (m_context)
+            g_object_unref(m_context);
+    }
+
+    bool post(Task task) override { return m_loop.post(std::move(task)); }
+    [[nodiscard]] bool is_main_thread() const override { return m_loop.is_main_thread(); }
+
+    Result<void> initialize(BackendHost& host) override {
+        if (!gtk_init_check(nullptr, nullptr))
+            return fail("cannot open a display");
+        m_host = &host;
+        m_context = webkit_web_context_new();
+        m_scheme = std::make_unique<gtk::SchemeServer>(
+            m_context, std::string(LOCAL_SCHEME),
+            [&host](const SchemeRequest& request) -> std::expected<SchemeResponse, std::string> {
+                Result<AssetResponse> asset = host.serve_local(request.path);
+                if (!asset)
+                    return std::unexpected(asset.error());
+                return to_scheme_response(std::move(*asset));
+            });
+        return {};
+    }
+
+    int run(Task on_ready) override {
+        m_loop.post(std::move(on_ready));
+        return m_loop.run();
+    }
+
+    void quit(int code) override {
+        if (m_loop.is_main_thread()) {
+            m_loop.quit(code);
+            return;
+        }
+        m_loop.post([this, code] { m_loop.quit(code); });
+    }
+
+    [[nodiscard]] Result<std::unique_ptr<BackendWindow>> create_window(
+        BackendWindowConfig config) override {
+        if (!m_host)
+            return fail("the backend is not initialised");
+        return gtk::create_gtk_window(m_loop, m_context, *m_host, std::move(config));
+    }
+
+    [[nodiscard]] Result<std::unique_ptr<BackendTray>> create_tray(BackendTrayConfig) override {
+        return fail("tray icons are not available in this build");
+    }
+
+    [[nodiscard]] std::filesystem::path resource_dir() const override { return m_resource_dir; }
+
+  private:
+    MainLoop m_loop;
+    std::filesystem::path m_resource_dir;
+    BackendHost* m_host = nullptr;
+    WebKitWebContext* m_context = nullptr;
+    std::unique_ptr<gtk::SchemeServer> m_scheme;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> make_gtk_backend() {
+    return std::make_unique<GtkBackend>();
+}
+
+}  // namespace framework

@@ -1,0 +1,89 @@
+#pragma once
+
+// The page-to-native command channel of one webview.
+//
+// The reply handler lives in an isolated script world, so page scripts and
+// frames cannot post to it. A bridge in that world, injected into the top
+// frame only, forwards the page's requests (CustomEvents carrying a JSON
+// text) and adds the frame's real origin; answers travel back as events.
+//
+// Main thread only, except IpcReply, which may be answered and dropped on any
+// thread (the work is posted to the main thread).
+
+#include <webkit2/webkit2.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "gtk/gobject_ptr.hpp"
+#include "gtk/main_loop.hpp"
+
+namespace framework::gtk {
+
+inline constexpr const char* IPC_WORLD = "brimly";
+inline constexpr const char* IPC_HANDLER = "brimly";
+
+struct IpcRawCall {
+    std::string label;  // of the webview whose content manager got the message
+    std::string command;
+    // A JSON text, or the raw bytes the page passed instead of an object.
+    std::variant<std::string, std::vector<std::uint8_t>> payload;
+    std::string origin;
+    bool top_frame = false;
+};
+
+// One pending answer. Exactly one of resolve()/reject() should be called; a
+// reply dropped unanswered rejects the page's call.
+class IpcReply {
+  public:
+    IpcReply(MainLoop& loop, GObjectPtr<JSCContext> context, WebKitScriptMessageReply* reply);
+    ~IpcReply();
+    IpcReply(const IpcReply&) = delete;
+    IpcReply& operator=(const IpcReply&) = delete;
+
+    // `json` is the success value as JSON text.
+    void resolve(std::string json);
+    // `json` is the error value as JSON text (a JSON string for our commands).
+    void reject(std::string json);
+
+  private:
+    void send(char kind, std::string json);
+
+    struct Pending;
+    std::unique_ptr<Pending> m_pending;
+};
+
+using IpcHandler = std::function<void(IpcRawCall, std::unique_ptr<IpcReply>)>;
+
+class IpcChannel {
+  public:
+    // Registers the handler and the bridge on `manager`. The label is read back
+    // from the manager's data, so one manager serves exactly one webview.
+    IpcChannel(WebKitUserContentManager* manager, MainLoop& loop, IpcHandler handler);
+    ~IpcChannel();
+    IpcChannel(const IpcChannel&) = delete;
+    IpcChannel& operator=(const IpcChannel&) = delete;
+
+    static void set_label(WebKitUserContentManager* manager, const std::string& label);
+    static std::string label_of(WebKitUserContentManager* manager);
+
+  private:
+    static gboolean on_message(WebKitUserContentManager* manager,
+                               JSCValue* value,
+                               WebKitScriptMessageReply* reply,
+                               gpointer self);
+
+    WebKitUserContentManager* m_manager;
+    MainLoop& m_loop;
+    gulong m_signal = 0;
+    IpcHandler m_handler;
+};
+
+// The bridge script for the isolated world (exposed for the benchmarks).
+const char* ipc_bridge_script();
+
+}  // namespace framework::gtk
