@@ -252,4 +252,27 @@ export const tests = [
       noViolations(page);
     },
   },
+  {
+    name: "overlay title bar from the address, platform attribute and the list refresh",
+    async run(t) {
+      const agent = await withAgent(t);
+      const page = await openPage(t.context, t.pageOrigin, agent, { desktop: false, search: "?overlay=26" });
+      await page.locator("[data-testid=conversation]").waitFor();
+      const root = await page.locator(".app-root").getAttribute("class");
+      assert.match(root, /overlay-titlebar/);
+      assert.match(root, /macos-26/);
+      assert.equal(await page.locator(".sim-traffic-lights").count(), 1);
+      assert.equal(await page.evaluate(() => document.documentElement.dataset.platform), "linux");
+
+      const listed = () => agent.records().filter((r) => r.path === "/v1/sessions").length;
+      const before = listed();
+      await page.evaluate(() => window.dispatchEvent(new CustomEvent("helpmate:personas-changed")));
+      await eventually(listed, (n) => n > before, { what: "refresh on personas-changed", timeout: 2000 });
+      const afterEvent = listed();
+      await eventually(listed, (n) => n > afterEvent, { what: "periodic refresh", timeout: 7000 });
+      const paths = agent.records().map((r) => r.path);
+      assert.ok(paths.includes("/v1/workspaces/recent") && paths.includes("/v1/machines") && paths.includes("/v1/cloud/machines"));
+      noViolations(page);
+    },
+  },
 ];

@@ -1,7 +1,9 @@
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
 import { App } from "./App";
+import { cloudSignIn } from "./features/cloud/cloudSignIn";
 import { initLanguage } from "./i18n";
+import { apiToken } from "./shell/globals";
 import { prepareDocument } from "./shell/startPage";
 import "./styles/fonts.css";
 import "./styles/app.css";
@@ -9,11 +11,16 @@ import "./styles/app.css";
 prepareDocument();
 initLanguage();
 
-const root = document.getElementById("root");
-if (root) {
+function draw(): void {
+  const root = document.getElementById("root");
+  if (!root) return;
   createRoot(root).render(
     <StrictMode>
       <App />
     </StrictMode>,
   );
 }
+
+// A page served over https without a token is the cloud mode: sign in first.
+if (window.location.protocol === "https:" && !apiToken()) void cloudSignIn().finally(draw);
+else draw();

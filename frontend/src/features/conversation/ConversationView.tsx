@@ -2,6 +2,7 @@ import { useTranslation } from "react-i18next";
 import type { JsonObject } from "../../api/json";
 import type { SessionSummary } from "../../api/sessions";
 import { Icon } from "../../ui/Icon";
+import { providerMark } from "../../ui/providerMarks";
 import { WelcomeExamples } from "../welcome/WelcomeExamples";
 import { historyLines } from "./historyText";
 
@@ -17,6 +18,7 @@ export interface ConversationViewProps {
 export function ConversationView({ session, messages, agent, model, workspace, onChooseWorkspace }: ConversationViewProps) {
   const { t } = useTranslation();
   const lines = historyLines(messages);
+  const mark = model ? providerMark(model) : undefined;
   const agentLabel = ["helpjob", "chat", "code"].includes(agent) ? t(`agents.${agent}`) : agent;
 
   return (
@@ -47,8 +49,9 @@ export function ConversationView({ session, messages, agent, model, workspace, o
             <Icon name="folder" size={14} />
             <span dir="ltr">{workspace ? (workspace.split(/[\\/]/).filter(Boolean).pop() ?? workspace) : t("workspace.none")}</span>
           </button>
-          <span className="chip muted" data-testid="current-model">
-            {model ?? t("conversation.noModel")}
+          <span className="chip muted">
+            {mark && <img className={mark.monochrome ? "mark mono" : "mark"} src={mark.src} alt="" width={14} height={14} />}
+            <span data-testid="current-model">{model ?? t("conversation.noModel")}</span>
           </span>
           <span className="spacer" />
           <button type="button" className="send-button" disabled aria-label={t("conversation.send")}>
