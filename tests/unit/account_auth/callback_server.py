@@ -1,10 +1,12 @@
 """A stand-in identity provider over HTTPS on 127.0.0.1.
 
 /authorize?state=S&code=C answers 302 to the application's callback address with
-that state and code; every other path is a plain page. Prints its port, then
+that state and code; /script?... sends the page there from a script; every other
+path is a plain page. Prints its port, then
 serves until its standard input closes.
 """
 import http.server
+import json
 import os
 import ssl
 import sys
@@ -24,11 +26,15 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.send_header("Content-Length", "0")
             self.end_headers()
             return
+        body = PAGE
+        if parts.path == "/script":
+            target = json.dumps(CALLBACK + "?" + parts.query)
+            body = ("<!doctype html><script>location.href = %s;</script>" % target).encode()
         self.send_response(200)
         self.send_header("Content-Type", "text/html; charset=utf-8")
-        self.send_header("Content-Length", str(len(PAGE)))
+        self.send_header("Content-Length", str(len(body)))
         self.end_headers()
-        self.wfile.write(PAGE)
+        self.wfile.write(body)
 
     def log_message(self, *args):
         pass

@@ -178,6 +178,12 @@ TEST_F(SignInWindowTest, RedirectToTheCallbackResolvesWithTheCode) {
     EXPECT_EQ(sign_in_window(), nullptr);
 }
 
+TEST_F(SignInWindowTest, ScriptNavigationToTheCallbackResolves) {
+    auto outcome =
+        sign_in({"web", "st-2", address("/script?state=st-2&code=from-script")}, test_entry);
+    EXPECT_EQ(outcome, (Json{{"ok", true}, {"code", "from-script"}}));
+}
+
 TEST_F(SignInWindowTest, CallbackWithAnotherStateFails) {
     auto outcome = sign_in({"web", "st-1", address("/authorize?state=other&code=c")}, test_entry);
     EXPECT_EQ(outcome, std::unexpected("sign_in_failed"));
@@ -202,6 +208,21 @@ TEST_F(SignInWindowTest, ClosingTheWindowCancels) {
     EXPECT_EQ(outcome, std::unexpected("cancelled"));
     EXPECT_TRUE(was_ephemeral);
     EXPECT_EQ(sign_in_window(), nullptr);
+}
+
+void record_reply(void* context, const char* text) {
+    static_cast<std::vector<std::string>*>(context)->push_back(text);
+}
+
+TEST_F(SignInWindowTest, AppleProviderFailsAtOnce) {
+    std::vector<std::string> replies;
+    m_module.authenticate(R"({"operation":"apple","state":"st-1"})", &replies, record_reply);
+    GMainContext* main_context = g_main_context_default();
+    for (int spins = 0; replies.empty() && spins < 1000; ++spins) {
+        g_main_context_iteration(main_context, TRUE);
+    }
+    ASSERT_EQ(replies.size(), 1u);
+    EXPECT_EQ(Json::parse(replies[0]), (Json{{"ok", false}, {"code", "sign_in_failed"}}));
 }
 
 TEST_F(SignInWindowTest, ExportedEntryAnswersThroughTheMainLoop) {
