@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
+#include <numeric>
 #include <optional>
 #include <thread>
 
@@ -20,14 +22,20 @@ constexpr int MAX_HASH_KEY_TRIES = 10000;
 std::expected<std::vector<std::vector<std::uint8_t>>, std::string> compress_all(
     const std::vector<SourceFile>& files) {
     std::vector<std::expected<std::vector<std::uint8_t>, std::string>> results(files.size());
+    // Largest first, so one big bundle does not start last and hold up the rest.
+    std::vector<std::size_t> order(files.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::ranges::stable_sort(order, std::greater{},
+                             [&](std::size_t i) { return files[i].bytes.size(); });
     std::atomic<std::size_t> next{0};
     const unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
     {
         std::vector<std::jthread> pool;
         for (unsigned w = 0; w < workers; ++w)
             pool.emplace_back([&] {
-                for (std::size_t i = next++; i < files.size(); i = next++)
-                    results[i] = brotli_compress(files[i].bytes, files[i].url_path);
+                for (std::size_t n = next++; n < order.size(); n = next++)
+                    results[order[n]] =
+                        brotli_compress(files[order[n]].bytes, files[order[n]].url_path);
             });
     }
     std::vector<std::vector<std::uint8_t>> out;
