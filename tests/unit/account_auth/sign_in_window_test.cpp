@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <webkit2/webkit2.h>
 
+#include <atomic>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -208,6 +209,31 @@ TEST_F(SignInWindowTest, ClosingTheWindowCancels) {
     EXPECT_EQ(outcome, std::unexpected("cancelled"));
     EXPECT_TRUE(was_ephemeral);
     EXPECT_EQ(sign_in_window(), nullptr);
+}
+
+TEST_F(SignInWindowTest, SecondCallWhileOneRunsFailsAtOnce) {
+    std::thread second;
+    std::atomic<bool> second_done = false;
+    std::optional<Outcome> second_outcome;
+    auto first = sign_in({"web", "st-1", address("/page")}, test_entry, [&] {
+        GtkWindow* window = sign_in_window();
+        if (!window) {
+            return;
+        }
+        if (!second.joinable()) {
+            second = std::thread([&] {
+                second_outcome = account_authenticate({"web", "st-2", address("/page")},
+                                                      NativeBridge{test_entry, COMMAND_WAIT});
+                second_done = true;
+            });
+        }
+        if (second_done) {
+            gtk_window_close(window);
+        }
+    });
+    second.join();
+    EXPECT_EQ(second_outcome, std::unexpected("sign_in_failed"));
+    EXPECT_EQ(first, std::unexpected("cancelled"));
 }
 
 void record_reply(void* context, const char* text) {
