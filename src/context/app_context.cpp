@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 
 #include <cstdio>
-#include <cstdlib>
+#include <stdexcept>
 
 #include "context/csp_policy.hpp"
 #include "context/permission_catalogue.hpp"
@@ -14,9 +14,11 @@
 namespace context {
 namespace {
 
+// Only a bug can get here: every input is a constant. Throwing ends the context thread
+// abnormally, which start-up reports and turns into its exit status.
 [[noreturn]] void fatal(std::string_view what) {
     fmt::print(stderr, "failed to build the application context: {}\n", what);
-    std::abort();
+    throw std::logic_error(std::string(what));
 }
 
 framework::AppConfig app_config() {

@@ -15,7 +15,7 @@ inline constexpr std::string_view DEV_URL = "http://localhost:1420/";
 // The fixed description of the application that the framework is built from: identity,
 // page policy, command grants, local content, window icon and page-API scripts. Takes
 // the asset table over. Everything else is a constant of the build, so a failure here is
-// a bug and ends the process.
+// a bug: it throws std::logic_error, meant to end the context thread abnormally.
 [[nodiscard]] framework::AppContext build_app_context(AssetTable assets);
 
 }  // namespace context
