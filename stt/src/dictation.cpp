@@ -15,6 +15,8 @@
 #include "sample_math.hpp"
 #include "transcription.hpp"
 #include "utf8_text.hpp"
+#include "util/fd.hpp"
+#include "util/file_io.hpp"
 
 namespace vyx_stt {
 
@@ -137,7 +139,7 @@ DictationStatus Dictation::status() {
                 static_cast<std::uint64_t>(info.st_size) != m_settings.model.bytes) {
                 return false;
             }
-            auto marker = read_whole_file(m_verified_marker_path);
+            auto marker = util::read_file(m_verified_marker_path.string());
             if (!marker || find_utf8_fault(*marker)) {
                 return false;
             }
@@ -175,7 +177,7 @@ std::expected<void, std::string> Dictation::delete_default_model() {
         }
         if (::unlink(path.c_str()) != 0) {
             return std::unexpected(
-                fmt::format("Could not remove {}: {}", path.string(), system_error_text(errno)));
+                fmt::format("Could not remove {}: {}", path.string(), util::os_error_text(errno)));
         }
     }
     return {};

@@ -16,6 +16,8 @@
 #include "dictation.hpp"
 #include "file_io.hpp"
 #include "model_files.hpp"
+#include "util/fd.hpp"
+#include "util/file_io.hpp"
 
 namespace vyx_stt {
 namespace {
@@ -36,7 +38,7 @@ struct Transfer {
     const std::atomic<bool>* cancel = nullptr;
     const DownloadProgress* progress = nullptr;
     std::uint64_t total_bytes = 0;
-    UniqueFd part_file;
+    util::UniqueFd part_file;
     bool part_file_created = false;
     std::uint64_t sum = 0;
     std::uint64_t last_reported = 0;
@@ -62,11 +64,11 @@ struct Transfer {
     // The part file is created once the server has answered with the body's
     // first bytes, so a failed request leaves no file behind.
     bool create_part_file() {
-        part_file =
-            UniqueFd(::open(part_path->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+        part_file = util::UniqueFd(
+            ::open(part_path->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
         if (!part_file) {
             stop = Stop::PartFileFailed;
-            stop_error = system_error_text(errno);
+            stop_error = util::os_error_text(errno);
             return false;
         }
         part_file_created = true;
@@ -83,7 +85,7 @@ struct Transfer {
             stop = Stop::Cancelled;
             return false;
         }
-        if (auto written = write_all(part_file.get(), bytes); !written) {
+        if (auto written = util::write_all(part_file.get(), bytes); !written) {
             stop = Stop::WriteFailed;
             stop_error = written.error();
             return false;
@@ -247,9 +249,9 @@ std::expected<void, std::string> Dictation::run_download(const DownloadProgress&
         return std::unexpected(
             fmt::format("Could not save the local voice model: {}", transfer.stop_error));
     }
-    if (auto closed = transfer.part_file.close(); !closed) {
+    if (::close(transfer.part_file.release()) != 0) {
         return std::unexpected(
-            fmt::format("Could not save the local voice model: {}", closed.error()));
+            fmt::format("Could not save the local voice model: {}", util::os_error_text(errno)));
     }
     curl.reset();
 
@@ -258,11 +260,11 @@ std::expected<void, std::string> Dictation::run_download(const DownloadProgress&
     }
     if (metadata_readable(m_model_path) && ::unlink(m_model_path.c_str()) != 0) {
         return std::unexpected(
-            fmt::format("Could not replace the local voice model: {}", system_error_text(errno)));
+            fmt::format("Could not replace the local voice model: {}", util::os_error_text(errno)));
     }
     if (::rename(part.c_str(), m_model_path.c_str()) != 0) {
         return std::unexpected(
-            fmt::format("Could not install the local voice model: {}", system_error_text(errno)));
+            fmt::format("Could not install the local voice model: {}", util::os_error_text(errno)));
     }
     if (auto marked =
             write_verification_marker(m_model_path, m_verified_marker_path, m_settings.model);

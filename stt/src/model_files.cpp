@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "file_io.hpp"
+#include "util/fd.hpp"
 
 namespace vyx_stt {
 
@@ -21,16 +22,16 @@ std::expected<void, std::string> verify_model_file(const std::filesystem::path& 
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) {
         return std::unexpected(
-            fmt::format("Could not read the local voice model: {}", system_error_text(errno)));
+            fmt::format("Could not read the local voice model: {}", util::os_error_text(errno)));
     }
     if (static_cast<std::uint64_t>(info.st_size) != spec.bytes) {
         return std::unexpected(fmt::format("The local voice model is incomplete ({} of {} bytes).",
                                            info.st_size, spec.bytes));
     }
-    UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    util::UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (!file) {
         return std::unexpected(
-            fmt::format("Could not read the local voice model: {}", system_error_text(errno)));
+            fmt::format("Could not read the local voice model: {}", util::os_error_text(errno)));
     }
     std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> hash(EVP_MD_CTX_new(), EVP_MD_CTX_free);
     if (!hash || EVP_DigestInit_ex(hash.get(), EVP_sha256(), nullptr) != 1) {
@@ -42,7 +43,7 @@ std::expected<void, std::string> verify_model_file(const std::filesystem::path& 
         ssize_t count = ::read(file.get(), buffer.data(), buffer.size());
         if (count < 0) {
             return std::unexpected(fmt::format("Could not verify the local voice model: {}",
-                                               system_error_text(errno)));
+                                               util::os_error_text(errno)));
         }
         if (count == 0) {
             break;

@@ -11,6 +11,7 @@
 
 #include "sample_math.hpp"
 #include "utf8_text.hpp"
+#include "util/utf8.hpp"
 
 namespace vyx_stt {
 namespace {
@@ -240,7 +241,7 @@ std::expected<std::string, std::string> transcribe_recording(
         return std::unexpected(
             fmt::format("Could not read the transcript: {}", transcript.error()));
     }
-    return std::string(trim_white_space(*transcript));
+    return std::string(util::trim_unicode_whitespace(*transcript));
 }
 
 }  // namespace vyx_stt

@@ -1,9 +1,5 @@
 #include "utf8_text.hpp"
 
-#include <algorithm>
-#include <array>
-#include <cstdint>
-
 namespace vyx_stt {
 namespace {
 
@@ -40,35 +36,6 @@ bool second_byte_ok(unsigned char lead, unsigned char byte) {
     }
 }
 
-constexpr std::array<char32_t, 25> WHITE_SPACE = {
-    0x0009, 0x000A, 0x000B, 0x000C, 0x000D, 0x0020, 0x0085, 0x00A0, 0x1680,
-    0x2000, 0x2001, 0x2002, 0x2003, 0x2004, 0x2005, 0x2006, 0x2007, 0x2008,
-    0x2009, 0x200A, 0x2028, 0x2029, 0x202F, 0x205F, 0x3000,
-};
-
-bool is_white_space(char32_t c) {
-    return std::find(WHITE_SPACE.begin(), WHITE_SPACE.end(), c) != WHITE_SPACE.end();
-}
-
-char32_t decode_at(std::string_view text, std::size_t at, std::size_t length) {
-    auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[at + i]); };
-    switch (length) {
-        case 1:
-            return byte(0);
-        case 2:
-            return ((byte(0) & 0x1Fu) << 6) | (byte(1) & 0x3Fu);
-        case 3:
-            return ((byte(0) & 0x0Fu) << 12) | ((byte(1) & 0x3Fu) << 6) | (byte(2) & 0x3Fu);
-        default:
-            return ((byte(0) & 0x07u) << 18) | ((byte(1) & 0x3Fu) << 12) |
-                   ((byte(2) & 0x3Fu) << 6) | (byte(3) & 0x3Fu);
-    }
-}
-
-bool is_continuation(unsigned char byte) {
-    return (byte & 0xC0) == 0x80;
-}
-
 }  // namespace
 
 std::optional<Utf8Fault> find_utf8_fault(std::string_view bytes) {
@@ -92,32 +59,6 @@ std::optional<Utf8Fault> find_utf8_fault(std::string_view bytes) {
         at += length;
     }
     return std::nullopt;
-}
-
-std::string_view trim_white_space(std::string_view text) {
-    std::size_t begin = 0;
-    while (begin < text.size()) {
-        std::size_t length = sequence_length(static_cast<unsigned char>(text[begin]));
-        if (length == 0 || begin + length > text.size() ||
-            !is_white_space(decode_at(text, begin, length))) {
-            break;
-        }
-        begin += length;
-    }
-    std::size_t end = text.size();
-    while (end > begin) {
-        std::size_t start = end - 1;
-        while (start > begin && is_continuation(static_cast<unsigned char>(text[start]))) {
-            --start;
-        }
-        std::size_t length = end - start;
-        if (sequence_length(static_cast<unsigned char>(text[start])) != length ||
-            !is_white_space(decode_at(text, start, length))) {
-            break;
-        }
-        end = start;
-    }
-    return text.substr(begin, end - begin);
 }
 
 }  // namespace vyx_stt

@@ -1,7 +1,6 @@
 #pragma once
 
-// UTF-8 checks with the position of the first fault, and White_Space
-// trimming. Thread-safe (pure).
+// UTF-8 checks that tell where the first fault lies. Thread-safe (pure).
 
 #include <cstddef>
 #include <optional>
@@ -18,9 +17,5 @@ struct Utf8Fault {
 };
 
 [[nodiscard]] std::optional<Utf8Fault> find_utf8_fault(std::string_view bytes);
-
-// Strips leading and trailing characters with the Unicode White_Space
-// property from valid UTF-8 text.
-[[nodiscard]] std::string_view trim_white_space(std::string_view text);
 
 }  // namespace vyx_stt

@@ -51,7 +51,8 @@ TEST_F(ModelFilesTest, PathsAndConstants) {
 TEST_F(ModelFilesTest, VerifyChecksSizeThenDigest) {
     const auto path = dictation().model_path();
     auto missing = vyx_stt::verify_model_file(path, spec());
-    EXPECT_EQ(missing.error(), "Could not read the local voice model: No such file or directory");
+    EXPECT_EQ(missing.error(),
+              "Could not read the local voice model: No such file or directory (os error 2)");
 
     write_file(path, MODEL.substr(1));
     EXPECT_EQ(vyx_stt::verify_model_file(path, spec()).error(),
