@@ -11,7 +11,8 @@ function mulberry32(seed) {
     return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
   };
 }
-const random = mulberry32(20261219);
+const random = mulberry32(Number(process.env.URL_CORPUS_SEED ?? 20261219));
+const scale = Number(process.env.URL_CORPUS_SCALE ?? 1);
 const pick = (list) => list[Math.floor(random() * list.length)];
 const chance = (p) => random() < p;
 
@@ -93,10 +94,10 @@ function add(input, base) {
 }
 
 for (const entry of HAND_PICKED) add(entry.input, entry.base);
-for (let i = 0; i < 2500; i++) add(generated());
-for (let i = 0; i < 1200; i++) add(pick(RELATIVES) + (chance(0.3) ? pick(QUERIES) : ""), pick(BASES));
-for (let i = 0; i < 400; i++) add(generated(), pick(BASES));
-for (let i = 0; i < 1200; i++) {
+for (let i = 0; i < 2500 * scale; i++) add(generated());
+for (let i = 0; i < 1200 * scale; i++) add(pick(RELATIVES) + (chance(0.3) ? pick(QUERIES) : ""), pick(BASES));
+for (let i = 0; i < 400 * scale; i++) add(generated(), pick(BASES));
+for (let i = 0; i < 1200 * scale; i++) {
   const source = chance(0.5) ? pick(HAND_PICKED) : { input: generated() };
   add(mutate(source.input), source.base);
 }
