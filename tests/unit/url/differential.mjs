@@ -2,7 +2,8 @@
 // compares all getters and failures. Usage:
 //   node differential.mjs <url-inspect> <url-inspect-no-bidi-for-testing> <corpus.jsonl>
 // A difference passes only when it is one of the known ways Node's URL departs from browsers,
-// and each of those is checked, not assumed:
+// and each of those is checked, not assumed. Where Chromium is installed, it must give our
+// answer for every one of them:
 //   bidi        Node's URL skips the bidi rule for domain labels ("http://aא/"); the build of
 //               our parser without that rule must then give exactly Node's answer.
 //   opaque-base Node's URL resolves relative references against a base with an opaque path
@@ -10,8 +11,10 @@
 //   dot-dot     Node's URL drops the last "/" when a ".." empties a non-special URL's path
 //               ("sc://h/.."); browsers keep "/".
 import { execFileSync } from "node:child_process";
-import { readFileSync } from "node:fs";
-import { inspect } from "./node_inspect.mjs";
+import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { GETTERS, inspect } from "./node_inspect.mjs";
 
 const [ours, oursWithoutBidi, corpusPath] = process.argv.slice(2);
 const lines = readFileSync(corpusPath, "utf8").split("\n").filter((line) => line.length > 0);
@@ -60,8 +63,31 @@ if (mine.length !== requests.length || mineWithoutBidi.length !== requests.lengt
   process.exit(1);
 }
 
+// The same getters, computed by Chromium's URL in a headless page; null when it is not installed.
+function browserAnswers(batch) {
+  const chromium = ["/usr/bin/chromium", "/usr/bin/chromium-browser"].find((path) => existsSync(path));
+  if (!chromium || batch.length === 0) return null;
+  const dir = mkdtempSync(join(tmpdir(), "url-differential-"));
+  try {
+    const requestsJson = JSON.stringify(batch).replace(/</g, "\\u003c");
+    const page = `<pre id=out></pre><script>const GETTERS = ${JSON.stringify(GETTERS)};
+${inspect.toString()}
+document.getElementById("out").textContent =
+  encodeURIComponent(JSON.stringify(${requestsJson}.map(inspect)));</script>`;
+    writeFileSync(join(dir, "page.html"), page);
+    const dom = execFileSync(chromium, ["--headless", "--no-sandbox", "--disable-gpu",
+      `--user-data-dir=${join(dir, "profile")}`, "--dump-dom", `file://${join(dir, "page.html")}`],
+      { encoding: "utf8", timeout: 120000, stdio: ["ignore", "pipe", "ignore"] });
+    const match = dom.match(/<pre id="out">([^<]*)<\/pre>/);
+    return match ? JSON.parse(decodeURIComponent(match[1])) : null;
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+}
+
 const known = { bidi: 0, "opaque-base": 0, "dot-dot": 0 };
 const failures = [];
+const departures = [];
 let agreed = 0;
 requests.forEach((request, i) => {
   const node = inspect(request);
@@ -70,9 +96,22 @@ requests.forEach((request, i) => {
     return;
   }
   const kind = classify(request, mine[i], node, mineWithoutBidi[i]);
-  if (kind) known[kind]++;
-  else failures.push({ request, ours: mine[i], node });
+  if (kind) {
+    known[kind]++;
+    departures.push({ request, ours: mine[i], kind });
+  } else {
+    failures.push({ request, ours: mine[i], node });
+  }
 });
+
+const browser = browserAnswers(departures.map((departure) => departure.request));
+if (browser) {
+  departures.forEach((departure, i) => {
+    if (!same(browser[i], departure.ours)) failures.push({ ...departure, chromium: browser[i], note: "Chromium differs" });
+  });
+} else {
+  console.log("Chromium not found: Node departures are checked by their rules only");
+}
 
 // The bidi rule may only reject a host; it must never change what a parsed URL looks like.
 requests.forEach((request, i) => {
@@ -91,6 +130,7 @@ hrefs.forEach((href, i) => {
 for (const failure of failures.slice(0, 40)) console.log(JSON.stringify(failure));
 console.log(`${requests.length} inputs: ${agreed} agree with Node, known Node departures: ` +
   Object.entries(known).map(([kind, count]) => `${kind} ${count}`).join(", ") +
+  (browser ? " (Chromium agrees with us on all of them)" : "") +
   `; ${hrefs.length} serialisations re-parsed`);
 console.log(`${requests.length - failures.length} passed, ${failures.length} failed`);
 process.exit(failures.length === 0 ? 0 : 1);

@@ -1,7 +1,7 @@
 // Node's own URL over the same JSON lines that url-inspect reads, printing the same answer.
 import { createInterface } from "node:readline";
 
-const GETTERS = ["href", "origin", "protocol", "username", "password", "host", "hostname", "port",
+export const GETTERS = ["href", "origin", "protocol", "username", "password", "host", "hostname", "port",
   "pathname", "search", "hash"];
 
 export function inspect(request) {
