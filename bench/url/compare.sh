@@ -1,19 +1,26 @@
 #!/usr/bin/env bash
-# Our parse rate next to Node's URL on the same corpus, in one run. Usage:
+# Our parse rate next to Node's URL on the same corpus, in one run. The two take turns for three
+# rounds and each keeps its best round, so a busy machine skews the ratio less. Usage:
 #   bench/url/compare.sh [build dir]   (needs bench_url built and node on PATH)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
 build=${1:-${BUILD_DIR:-$top/build}}
 corpus=$top/tests/unit/url/corpus.jsonl
-ours=$("$build/bench/url/bench_url" --benchmark_format=json --benchmark_min_time=2 2>/dev/null)
-node_rates=$(node "$top/bench/url/node_bench.mjs" "$corpus")
-OURS="$ours" NODE_RATES="$node_rates" node -e '
-  const ours = JSON.parse(process.env.OURS).benchmarks;
-  const theirs = JSON.parse(process.env.NODE_RATES);
-  const rate = (name) => ours.find((b) => b.name === name).items_per_second;
+ours_runs=()
+node_runs=()
+for _ in 1 2 3; do
+  ours_runs+=("$("$build/bench/url/bench_url" --benchmark_format=json --benchmark_min_time=1 2>/dev/null)")
+  node_runs+=("$(node "$top/bench/url/node_bench.mjs" "$corpus")")
+done
+OURS=$(printf '%s\x1e' "${ours_runs[@]}") NODE_RATES=$(printf '%s\x1e' "${node_runs[@]}") node -e '
+  const split = (text) => text.split("\x1e").filter(Boolean).map((run) => JSON.parse(run));
+  const ours = split(process.env.OURS);
+  const theirs = split(process.env.NODE_RATES);
+  const best = (values) => Math.max(...values);
   for (const [label, name, key] of [["mixed corpus", "BM_ParseMixedCorpus", "mixed"],
                                     ["valid URLs only", "BM_ParseValidCorpus", "valid"]]) {
-    const mine = rate(name);
-    console.log(`${label}: ours ${(mine / 1e6).toFixed(2)} M/s, Node ${(theirs[key] / 1e6).toFixed(2)} M/s, ` +
-      `ours/Node ${(mine / theirs[key]).toFixed(2)}`);
+    const mine = best(ours.map((run) => run.benchmarks.find((b) => b.name === name).items_per_second));
+    const node = best(theirs.map((run) => run[key]));
+    console.log(`${label}: ours ${(mine / 1e6).toFixed(2)} M/s, Node ${(node / 1e6).toFixed(2)} M/s, ` +
+      `ours/Node ${(mine / node).toFixed(2)}`);
   }'

@@ -17,7 +17,7 @@ function rate(requests) {
   let count = 0;
   const start = process.hrtime.bigint();
   let elapsed = 0;
-  while (elapsed < 2e9) {
+  while (elapsed < 1e9) {
     for (const r of requests) sink += parse(r)?.length ?? 0;
     count += requests.length;
     elapsed = Number(process.hrtime.bigint() - start);

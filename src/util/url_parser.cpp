@@ -214,6 +214,20 @@ class Parser {
 
     void fail() { m_state = State::Failure; }
 
+    // The current character and those after it up to (not including) the first one for which
+    // `stops` holds; the pointer is left on the last character taken. Handling such runs in
+    // one go gives the same result as one character per step, only faster.
+    template <typename Stops>
+    std::string_view take_run(Stops stops) {
+        const auto start = static_cast<size_t>(m_pointer);
+        size_t end = start + 1;
+        while (end < m_input.size() && !stops(m_input[end])) {
+            ++end;
+        }
+        m_pointer = static_cast<std::ptrdiff_t>(end) - 1;
+        return m_input.substr(start, end - start);
+    }
+
     void set_scheme(std::string scheme) {
         m_url.m_special = detail::is_special_scheme(scheme);
         m_url.m_scheme = std::move(scheme);
@@ -401,7 +415,10 @@ class Parser {
             m_state = State::Host;
             return;
         }
-        m_buffer.push_back(ch());
+        const bool special = m_url.m_special;
+        m_buffer.append(take_run([special](char c) {
+            return c == '@' || c == '/' || c == '?' || c == '#' || (special && c == '\\');
+        }));
     }
 
     void append_userinfo(std::string_view credentials) {
@@ -448,12 +465,16 @@ class Parser {
             }
             return;
         }
-        if (is('[')) {
-            m_inside_brackets = true;
-        } else if (is(']')) {
-            m_inside_brackets = false;
+        if (is('[') || is(']')) {
+            m_inside_brackets = is('[');
+            m_buffer.push_back(ch());
+            return;
         }
-        m_buffer.push_back(ch());
+        const bool special = m_url.m_special;
+        m_buffer.append(take_run([special](char c) {
+            return c == ':' || c == '/' || c == '?' || c == '#' || c == '[' || c == ']' ||
+                   (special && c == '\\');
+        }));
     }
 
     void port() {
@@ -554,7 +575,8 @@ class Parser {
             m_state = State::PathStart;
             return;
         }
-        m_buffer.push_back(ch());
+        m_buffer.append(
+            take_run([](char c) { return c == '/' || c == '\\' || c == '?' || c == '#'; }));
     }
 
     void path_start() {
@@ -606,7 +628,12 @@ class Parser {
             }
             return;
         }
-        detail::append_percent_encoded(m_buffer, ch(), encode_set(EncodeSetName::Path));
+        const bool special = m_url.m_special;
+        detail::append_percent_encoded(m_buffer, take_run([special](char c) {
+                                           return c == '/' || c == '?' || c == '#' ||
+                                                  (special && c == '\\');
+                                       }),
+                                       encode_set(EncodeSetName::Path));
     }
 
     void opaque_path() {
@@ -617,7 +644,8 @@ class Parser {
             return start_fragment();
         }
         if (!at_end()) {
-            detail::append_percent_encoded(m_url.m_path, ch(),
+            detail::append_percent_encoded(m_url.m_path,
+                                           take_run([](char c) { return c == '?' || c == '#'; }),
                                            encode_set(EncodeSetName::C0Control));
         }
     }
@@ -628,14 +656,14 @@ class Parser {
         }
         if (!at_end()) {
             detail::append_percent_encoded(
-                *m_url.m_query, ch(),
+                *m_url.m_query, take_run([](char c) { return c == '#'; }),
                 encode_set(m_url.m_special ? EncodeSetName::SpecialQuery : EncodeSetName::Query));
         }
     }
 
     void fragment() {
         if (!at_end()) {
-            detail::append_percent_encoded(*m_url.m_fragment, ch(),
+            detail::append_percent_encoded(*m_url.m_fragment, take_run([](char) { return false; }),
                                            encode_set(EncodeSetName::Fragment));
         }
     }

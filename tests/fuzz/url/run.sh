@@ -25,5 +25,5 @@ if [ -z "$(ls -A "$work/corpus")" ]; then
     });' "$top/tests/unit/url/corpus.jsonl" "$work/corpus"
 fi
 
-"$work/url_fuzz" -max_total_time="$seconds" -max_len=512 -print_final_stats=1 \
+"$work/url_fuzz" -max_total_time="$seconds" -max_len=512 -timeout=10 -print_final_stats=1 \
   -artifact_prefix="$work/" "$work/corpus"
