@@ -17,12 +17,14 @@ export async function takeScreenshots(browser, env, out) {
           { name: "session", hash: "#/s/s_sales_q1" },
           { name: "settings", hash: "#/settings/general" },
           { name: "welcome", hash: "", action: (page) => page.locator(".nav-primary").click() },
+          { name: "settings-ar", hash: "#/settings/general", storage: { "taskhand.lang": "ar" } },
+          { name: "welcome-zh", hash: "", storage: { "taskhand.lang": "zh" }, action: (page) => page.locator(".nav-primary").click() },
           { name: "chooser", hash: "#/s/s_site_nav", action: (page) => page.locator("[data-testid=workspace-button]").click() },
         ];
         for (const view of views) {
           const page = await openPage(context, env.pageOrigin, { ...agent, token: env.token }, {
             hash: view.hash,
-            storage: { "tasknest-theme": theme },
+            storage: { "tasknest-theme": theme, ...view.storage },
           });
           await page.locator("[data-testid=nav-rail]").waitFor();
           if (view.action) await view.action(page);
