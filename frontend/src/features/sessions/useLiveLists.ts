@@ -19,7 +19,7 @@ export interface LiveListsSeed {
   machines: MachineLists;
 }
 
-/** Re-reads the sessions, recent workspaces and machines every 5 s and when personas change. */
+/** Re-reads the sessions, recent workspaces and machines every 5 s and when personas or machines change. */
 export function useLiveLists(seed: LiveListsSeed, includeCloud: boolean, enabled: boolean): LiveLists {
   const [sessions, setSessions] = useState(seed.sessions);
   const [recentWorkspaces, setRecent] = useState(seed.recentWorkspaces);
@@ -51,9 +51,11 @@ export function useLiveLists(seed: LiveListsSeed, includeCloud: boolean, enabled
     return () => window.clearInterval(timer);
   }, [enabled, refresh]);
 
-  useWindowEvent(WINDOW_EVENTS.personasChanged, () => {
+  const refreshWhenLive = () => {
     if (enabled) refresh();
-  });
+  };
+  useWindowEvent(WINDOW_EVENTS.personasChanged, refreshWhenLive);
+  useWindowEvent(WINDOW_EVENTS.machinesChanged, refreshWhenLive);
 
   return { sessions, recentWorkspaces, machines, refresh };
 }

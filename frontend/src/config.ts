@@ -1,0 +1,10 @@
+// Addresses of outside pages; settings of the build, not of the user.
+import type { Language } from "./i18n/language";
+
+export const MAKER_SITE = "https://brimly.example";
+
+/** The privacy or terms page, in the interface language (English has no prefix). */
+export function legalPageUrl(page: "privacy" | "terms", language: Language, site = MAKER_SITE): string {
+  const prefix = language === "en" ? "" : `/${language}`;
+  return `${site}${prefix}/${page}`;
+}
