@@ -17,6 +17,7 @@ export async function takeScreenshots(browser, env, out) {
           { name: "session", hash: "#/s/s_sales_q1" },
           { name: "settings", hash: "#/settings/general" },
           { name: "welcome", hash: "", action: (page) => page.locator(".nav-primary").click() },
+          { name: "settings-large", hash: "#/settings/general", storage: { "tasknest-text-size": "large" } },
           { name: "settings-ar", hash: "#/settings/general", storage: { "taskhand.lang": "ar" } },
           { name: "welcome-zh", hash: "", storage: { "taskhand.lang": "zh" }, action: (page) => page.locator(".nav-primary").click() },
           { name: "chooser", hash: "#/s/s_site_nav", action: (page) => page.locator("[data-testid=workspace-button]").click() },
