@@ -13,6 +13,7 @@ import { ConversationView } from "../conversation/ConversationView";
 import { OnboardingDialog } from "../onboarding/OnboardingDialog";
 import { useAppVersion } from "../settings/GeneralSection";
 import { SettingsFrame } from "../settings/SettingsFrame";
+import { rememberLastSession } from "../sessions/lastSession";
 import { useLiveLists } from "../sessions/useLiveLists";
 import type { StartResult } from "../startup/startSequence";
 import { ToolsView } from "../tools/ToolsView";
@@ -67,6 +68,7 @@ export function Workspace({ start, route }: { start: StartResult; route: Route }
     rememberSessionMachine(next.session_id, next.machine_name !== undefined ? next.machine : null);
     setSession(next);
     setAgent(next.agent ?? agent);
+    rememberLastSession(next.agent ?? agent, next.session_id);
     if (next.workspace) setWorkspace(next.workspace);
     setMessages([]);
     navigate({ kind: "conversation" }, next.session_id);
