@@ -97,27 +97,36 @@ BENCHMARK(BM_ReadFile)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Lookup)->Arg(0)->Arg(1)->Unit(benchmark::kNanosecond);
 
 // Prints the usual table, then each subject's two serving paths side by side as a ratio.
+// With --benchmark_repetitions the medians are compared; the machine may be busy.
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            m_ns[run.benchmark_name()] = run.GetAdjustedRealTime() *
-                                         benchmark::GetTimeUnitMultiplier(benchmark::kNanosecond) /
-                                         benchmark::GetTimeUnitMultiplier(run.time_unit);
+        for (const Run& run : runs) {
+            const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (single || median)
+                m_ns[run.run_name.str()] =
+                    run.GetAdjustedRealTime() *
+                    benchmark::GetTimeUnitMultiplier(benchmark::kNanosecond) /
+                    benchmark::GetTimeUnitMultiplier(run.time_unit);
+        }
         ConsoleReporter::ReportRuns(runs);
     }
 
     void print_summary() const {
         for (std::size_t i = 0; i < fixture().subjects.size(); ++i) {
             const Subject& s = fixture().subjects[i];
-            const double get = m_ns.at(fmt::format("BM_Get/{}", i));
-            const double read = m_ns.at(fmt::format("BM_ReadFile/{}", i));
+            const auto get = m_ns.find(fmt::format("BM_Get/{}", i));
+            const auto read = m_ns.find(fmt::format("BM_ReadFile/{}", i));
+            const auto lookup = m_ns.find(fmt::format("BM_Lookup/{}", i));
+            if (get == m_ns.end() || read == m_ns.end() || lookup == m_ns.end())
+                continue;
             fmt::print("\n{}: {} ({} bytes, {} compressed)\n", s.role, s.path, s.size,
                        s.compressed);
             fmt::print(
                 "  get (decodes every call) {:.1f} us | file read {:.1f} us | ratio {:.1f}x\n",
-                get / 1000, read / 1000, get / read);
-            fmt::print("  look-up alone {:.1f} ns\n", m_ns.at(fmt::format("BM_Lookup/{}", i)));
+                get->second / 1000, read->second / 1000, get->second / read->second);
+            fmt::print("  look-up alone {:.1f} ns\n", lookup->second);
         }
     }
 
@@ -131,7 +140,6 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    if (argc == 1)
-        reporter.print_summary();
+    reporter.print_summary();
     benchmark::Shutdown();
 }
