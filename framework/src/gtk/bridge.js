@@ -1,6 +1,8 @@
 // Runs in the isolated world of the top frame only. Page scripts cannot see
 // the message handler; they hand requests to this bridge as events, and the
-// bridge adds what the native side must know about the sender.
+// bridge adds what the native side must know about the sender. The message is
+// one text (origin, top-frame flag, request), which crosses to the native side
+// much faster than an object; answers come back ready to dispatch.
 (() => {
   'use strict';
   const handler = window.webkit.messageHandlers.brimly;
@@ -8,8 +10,8 @@
   const REPLY = '__brimly:reply';
   const ID = /^\{"id":(\d+),/;
 
-  const reply = (id, text) => {
-    window.dispatchEvent(new CustomEvent(REPLY, { detail: id + ':' + text }));
+  const reply = (text) => {
+    window.dispatchEvent(new CustomEvent(REPLY, { detail: text }));
   };
 
   window.addEventListener(REQUEST, (event) => {
@@ -18,11 +20,10 @@
     const match = ID.exec(request);
     if (!match) return;
     const id = match[1];
-    handler
-      .postMessage({ origin: window.location.origin, top: window === window.top, request })
-      .then(
-        (text) => reply(id, typeof text === 'string' ? text : 'e"the command ended without an answer"'),
-        (error) => reply(id, 'e' + JSON.stringify(String((error && error.message) || error))),
-      );
+    const top = window === window.top ? '1' : '0';
+    handler.postMessage(window.location.origin + '\n' + top + '\n' + request).then(
+      (text) => reply(typeof text === 'string' ? text : id + ':e"the command ended without an answer"'),
+      (error) => reply(id + ':e' + JSON.stringify(String((error && error.message) || error))),
+    );
   });
 })();

@@ -12,16 +12,7 @@ PixelSize to_pixels(const LogicalSize& size) {
     return {static_cast<int>(std::lround(size.width)), static_cast<int>(std::lround(size.height))};
 }
 
-// Payload and answer forms of the channel, turned into the core's.
-std::optional<Payload> to_payload(IpcRawCall& call) {
-    if (auto* bytes = std::get_if<std::vector<std::uint8_t>>(&call.payload))
-        return Payload(std::move(*bytes));
-    Json json = Json::parse(std::get<std::string>(call.payload), nullptr, false);
-    if (json.is_discarded())
-        return std::nullopt;
-    return Payload(std::move(json));
-}
-
+// The answer form of the channel, turned into the core's.
 Responder to_responder(std::unique_ptr<IpcReply> reply) {
     return Responder([reply = std::move(reply)](ResponseKind kind, std::string json) {
         if (kind == ResponseKind::success)
@@ -137,12 +128,7 @@ Result<std::unique_ptr<BackendWindow>> create_gtk_window(MainLoop& loop,
             reply->reject(R"("calls from frames are not accepted")");
             return;
         }
-        std::optional<Payload> payload = to_payload(call);
-        if (!payload) {
-            reply->reject(R"("malformed command request")");
-            return;
-        }
-        IpcRequest request{std::move(call.command), std::move(*payload), call.label, call.label,
+        IpcRequest request{std::move(call.command), std::move(call.payload), call.label, call.label,
                            std::move(call.origin)};
         host.handle_ipc(std::move(request), to_responder(std::move(reply)));
     };

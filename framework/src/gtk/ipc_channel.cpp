@@ -14,21 +14,6 @@ namespace {
 constexpr const char* LABEL_KEY = "brimly-webview-label";
 constexpr const char* DROPPED_ANSWER = "\"the command ended without an answer\"";
 
-std::string string_property(JSCValue* object, const char* name) {
-    auto value = GObjectPtr<JSCValue>::adopt(jsc_value_object_get_property(object, name));
-    if (!value || !jsc_value_is_string(value.get()))
-        return {};
-    char* text = jsc_value_to_string(value.get());
-    std::string out = text ? text : "";
-    g_free(text);
-    return out;
-}
-
-bool bool_property(JSCValue* object, const char* name) {
-    auto value = GObjectPtr<JSCValue>::adopt(jsc_value_object_get_property(object, name));
-    return value && jsc_value_is_boolean(value.get()) && jsc_value_to_boolean(value.get());
-}
-
 std::vector<std::uint8_t> decode_base64(const std::string& text) {
     gsize length = 0;
     guchar* data = g_base64_decode(text.c_str(), &length);
@@ -37,26 +22,43 @@ std::vector<std::uint8_t> decode_base64(const std::string& text) {
     return out;
 }
 
-// The bridge sends {origin, top, request}; request is the page's JSON text
-// {"id":n,"cmd":name,"payload":value} or {"id":n,"cmd":name,"bytes":base64}.
-std::optional<IpcRawCall> read_call(WebKitUserContentManager* manager, JSCValue* value) {
-    if (!jsc_value_is_object(value))
-        return std::nullopt;
-    auto request = nlohmann::json::parse(string_property(value, "request"), nullptr, false);
-    if (!request.is_object() || !request.contains("cmd") || !request["cmd"].is_string())
-        return std::nullopt;
+struct ReadCall {
     IpcRawCall call;
-    call.label = IpcChannel::label_of(manager);
-    call.command = request["cmd"].get<std::string>();
-    call.origin = string_property(value, "origin");
-    call.top_frame = bool_property(value, "top");
+    std::string id;
+};
+
+// The bridge sends "<origin>\n<1 or 0 for the top frame>\n<request>"; the
+// request is the page's JSON text {"id":n,"cmd":name,"payload":value} or
+// {"id":n,"cmd":name,"bytes":base64}.
+std::optional<ReadCall> read_call(WebKitUserContentManager* manager, JSCValue* value) {
+    if (!jsc_value_is_string(value))
+        return std::nullopt;
+    char* raw = jsc_value_to_string(value);
+    std::string_view text = raw ? raw : "";
+    std::size_t first = text.find('\n');
+    std::size_t second = first == std::string_view::npos ? first : text.find('\n', first + 1);
+    if (second == std::string_view::npos) {
+        g_free(raw);
+        return std::nullopt;
+    }
+    ReadCall out;
+    out.call.origin = std::string(text.substr(0, first));
+    out.call.top_frame = text.substr(first + 1, second - first - 1) == "1";
+    Json request = Json::parse(text.substr(second + 1), nullptr, false);
+    g_free(raw);
+    if (!request.is_object() || !request.contains("cmd") || !request["cmd"].is_string() ||
+        !request.contains("id") || !request["id"].is_number_unsigned())
+        return std::nullopt;
+    out.id = std::to_string(request["id"].get<std::uint64_t>());
+    out.call.label = IpcChannel::label_of(manager);
+    out.call.command = request["cmd"].get<std::string>();
     if (auto bytes = request.find("bytes"); bytes != request.end() && bytes->is_string())
-        call.payload = decode_base64(bytes->get<std::string>());
+        out.call.payload = decode_base64(bytes->get<std::string>());
     else if (auto payload = request.find("payload"); payload != request.end())
-        call.payload = payload->dump();
+        out.call.payload = std::move(*payload);
     else
-        call.payload = std::string("{}");
-    return call;
+        out.call.payload = Json::object();
+    return out;
 }
 
 }  // namespace
@@ -81,8 +83,12 @@ struct IpcReply::Pending {
     }
 };
 
-IpcReply::IpcReply(MainLoop& loop, GObjectPtr<JSCContext> context, WebKitScriptMessageReply* reply)
-    : m_pending(new Pending{loop, std::move(context), webkit_script_message_reply_ref(reply)}) {}
+IpcReply::IpcReply(MainLoop& loop,
+                   GObjectPtr<JSCContext> context,
+                   WebKitScriptMessageReply* reply,
+                   std::string call_id)
+    : m_pending(new Pending{loop, std::move(context), webkit_script_message_reply_ref(reply)}),
+      m_call_id(std::move(call_id)) {}
 
 IpcReply::~IpcReply() {
     if (m_pending)
@@ -97,11 +103,14 @@ void IpcReply::reject(std::string json) {
     send('e', std::move(json));
 }
 
-// The answer reaches the bridge as one text: a kind letter, then the JSON.
+// The answer reaches the page as one text, "<call id>:<kind letter><JSON>",
+// which the bridge dispatches unchanged.
 void IpcReply::send(char kind, std::string json) {
     if (!m_pending)
         return;
-    json.insert(json.begin(), kind);
+    m_call_id += ':';
+    m_call_id += kind;
+    json.insert(0, m_call_id);
     MainLoop& loop = m_pending->loop;
     if (loop.is_main_thread()) {
         m_pending->send(json);
@@ -144,15 +153,17 @@ gboolean IpcChannel::on_message(WebKitUserContentManager* manager,
                                 WebKitScriptMessageReply* reply,
                                 gpointer self) {
     auto* channel = static_cast<IpcChannel*>(self);
-    auto answer = std::make_unique<IpcReply>(
-        channel->m_loop, GObjectPtr<JSCContext>::ref(jsc_value_get_context(value)), reply);
     try {
-        std::optional<IpcRawCall> call = read_call(manager, value);
-        if (!call) {
-            answer->reject("\"malformed command request\"");
+        std::optional<ReadCall> read = read_call(manager, value);
+        if (!read) {
+            // Without the call's number only the bridge can answer it.
+            webkit_script_message_reply_return_error_message(reply, "malformed command request");
             return TRUE;
         }
-        channel->m_handler(std::move(*call), std::move(answer));
+        auto answer = std::make_unique<IpcReply>(
+            channel->m_loop, GObjectPtr<JSCContext>::ref(jsc_value_get_context(value)), reply,
+            std::move(read->id));
+        channel->m_handler(std::move(read->call), std::move(answer));
     } catch (const std::exception& error) {
         std::fprintf(stderr, "[framework] command channel failed: %s\n", error.what());
     }

@@ -19,6 +19,7 @@
 #include <variant>
 #include <vector>
 
+#include "framework/command.hpp"
 #include "gtk/gobject_ptr.hpp"
 #include "gtk/main_loop.hpp"
 
@@ -30,8 +31,8 @@ inline constexpr const char* IPC_HANDLER = "brimly";
 struct IpcRawCall {
     std::string label;  // of the webview whose content manager got the message
     std::string command;
-    // A JSON text, or the raw bytes the page passed instead of an object.
-    std::variant<std::string, std::vector<std::uint8_t>> payload;
+    // The arguments, or the raw bytes the page passed instead of an object.
+    Payload payload;
     std::string origin;
     bool top_frame = false;
 };
@@ -40,7 +41,11 @@ struct IpcRawCall {
 // reply dropped unanswered rejects the page's call.
 class IpcReply {
   public:
-    IpcReply(MainLoop& loop, GObjectPtr<JSCContext> context, WebKitScriptMessageReply* reply);
+    // `call_id` is the page's number for the call; answers carry it back.
+    IpcReply(MainLoop& loop,
+             GObjectPtr<JSCContext> context,
+             WebKitScriptMessageReply* reply,
+             std::string call_id);
     ~IpcReply();
     IpcReply(const IpcReply&) = delete;
     IpcReply& operator=(const IpcReply&) = delete;
@@ -55,6 +60,7 @@ class IpcReply {
 
     struct Pending;
     std::unique_ptr<Pending> m_pending;
+    std::string m_call_id;
 };
 
 using IpcHandler = std::function<void(IpcRawCall, std::unique_ptr<IpcReply>)>;

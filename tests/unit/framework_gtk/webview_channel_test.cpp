@@ -37,15 +37,15 @@ class WebviewChannelTest : public GtkFixture {
 
     void answer(IpcRawCall call, IpcReply& reply) {
         calls.push_back(call);
-        const auto* text = std::get_if<std::string>(&call.payload);
+        const auto* args = std::get_if<Json>(&call.payload);
         if (call.command == "echo")
-            reply.resolve(*text);
+            reply.resolve(args->dump());
         else if (call.command == "fail")
             reply.reject(R"("the test command failed")");
         else if (call.command == "bytes")
             reply.resolve(std::to_string(std::get<std::vector<std::uint8_t>>(call.payload).size()));
         else if (call.command == "report") {
-            report = json::parse(*text);
+            report = json::parse(args->dump());
             reply.resolve("null");
         } else
             reply.reject(json("Command " + call.command + " not found").dump());

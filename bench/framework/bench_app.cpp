@@ -1,0 +1,303 @@
+// A window of the framework on the GTK backend, for the side-by-side runs of
+// run_bench.py (see there).
+//
+//   framework_bench_app roundtrip [CALLS] [BIG_CALLS]
+//       times the command channel against a bare reply handler in the same
+//       webview and prints the figures as one JSON line;
+//   framework_bench_app startup LOADED_URL
+//       opens the start-up page, which fetches LOADED_URL on DOMContentLoaded,
+//       and stays open until it is killed.
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "framework/app.hpp"
+#include "framework/context.hpp"
+#include "framework/page_api.hpp"
+#include "gtk/gtk_backend.hpp"
+
+namespace {
+
+using namespace framework;
+
+const char* ROUNDTRIP_HTML =
+    R"(<!doctype html><title>bench</title><script src="/roundtrip.js"></script>)";
+
+// Runs the two channels in alternating blocks. Each call's round trip is
+// timed on the native side, as the gap between the arrivals of consecutive
+// calls of one block (the page's timer has a 1 ms resolution); the page's own
+// totals give the mean as a cross-check.
+const char* ROUNDTRIP_JS = R"(
+(async () => {
+  const invoke = window.__BRIMLY__.core.invoke;
+  const bare = (message) => window.webkit.messageHandlers.bare.postMessage(message);
+  const config = await invoke('bench_ready');
+  const BLOCK = 250;
+  const race = async (kind, count, ours, floor) => {
+    let totalA = 0, totalB = 0;
+    for (let done = 0, block = 0; done < count; done += BLOCK, block++) {
+      const n = Math.min(BLOCK, count - done);
+      let start = performance.now();
+      for (let i = 0; i < n; i++) await ours(block);
+      totalA += performance.now() - start;
+      start = performance.now();
+      for (let i = 0; i < n; i++) await floor(block);
+      totalB += performance.now() - start;
+    }
+    return { kind, calls: count, channel_page_mean_ms: totalA / count, bare_page_mean_ms: totalB / count };
+  };
+  await race('warmup', 500, (b) => invoke('noop', { block: b, warmup: true }), (b) => bare('warmup:' + b));
+  const result = { pages: [] };
+  result.pages.push(await race('noop', config.calls, (b) => invoke('noop', { block: b }), (b) => bare('noop:' + b)));
+  result.pages.push(await race('big', config.big_calls,
+    async (b) => { await invoke('big', { block: b }); },
+    async (b) => { JSON.parse(await bare('big:' + b)); }));
+  result.pages.push(await race('big_written', config.big_calls,
+    async (b) => { await invoke('big', { block: b, written: true }); },
+    async (b) => { JSON.parse(await bare('big_written:' + b)); }));
+  await invoke('bench_report', result);
+})();
+)";
+
+const char* STARTUP_HTML = R"(<!doctype html><html><head><title>start-up</title>
+<script src="/startup.js"></script></head><body><h1>Start-up</h1></body></html>)";
+
+const char* STARTUP_JS = R"(
+document.addEventListener('DOMContentLoaded', () => {
+  fetch(window.__LOADED_URL__ || '/loaded', { mode: 'no-cors' }).catch(() => {});
+});
+)";
+
+class BenchAssets final : public AssetProvider {
+  public:
+    std::map<std::string, std::string> files;
+
+    std::optional<std::vector<std::uint8_t>> get(std::string_view path) const override {
+        auto found = files.find(std::string(path));
+        if (found == files.end())
+            return std::nullopt;
+        return std::vector<std::uint8_t>(found->second.begin(), found->second.end());
+    }
+    void iter(const std::function<void(std::string_view, std::span<const std::uint8_t>)>& visit)
+        const override {
+        for (const auto& [path, text] : files)
+            visit(path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+    }
+    std::vector<CspHashEntry> csp_hashes(std::string_view) const override { return {}; }
+};
+
+// About 1 MiB of records, the kind of answer a listing command gives.
+Json big_answer() {
+    Json rows = Json::array();
+    for (int i = 0; rows.dump().size() < 1024 * 1024 - 128; i += 1) {
+        for (int j = 0; j < 256; ++j, ++i)
+            rows.push_back({{"id", i}, {"name", "item-" + std::to_string(i)}, {"ok", i % 3 == 0}});
+    }
+    return rows;
+}
+
+AppContext bench_context(std::map<std::string, std::string> files) {
+    AppContext context;
+    context.config.product_name = "Bench";
+    context.config.identifier = "org.example.bench";
+    context.config.csp.insert("default-src", "'self'");
+    context.config.csp.insert("script-src", "'self'");
+    context.config.csp.insert("connect-src", "'self' http://127.0.0.1:*");
+    context.package.name = "Bench";
+    context.package.version = *SemVer::parse("1.0.0");
+    auto assets = std::make_unique<BenchAssets>();
+    assets->files = std::move(files);
+    context.assets = std::move(assets);
+    context.global_api_scripts = {core_api_script()};
+    return context;
+}
+
+WebKitUserContentManager* content_manager_of_first_window() {
+    GList* toplevels = gtk_window_list_toplevels();
+    WebKitUserContentManager* manager = nullptr;
+    for (GList* item = toplevels; item && !manager; item = item->next) {
+        GtkWidget* child = gtk_bin_get_child(GTK_BIN(item->data));
+        if (child && WEBKIT_IS_WEB_VIEW(child))
+            manager = webkit_web_view_get_user_content_manager(WEBKIT_WEB_VIEW(child));
+    }
+    g_list_free(toplevels);
+    return manager;
+}
+
+// Arrival times of the calls, by kind ("noop", "big"), channel and block.
+class Arrivals {
+  public:
+    void record(const std::string& kind, const std::string& channel, long block) {
+        m_times[{kind, channel, block}].push_back(std::chrono::steady_clock::now());
+    }
+
+    // Gaps between consecutive arrivals within each block, in milliseconds.
+    std::vector<double> round_trips(const std::string& kind, const std::string& channel) const {
+        std::vector<double> gaps;
+        for (const auto& [key, times] : m_times) {
+            if (std::get<0>(key) != kind || std::get<1>(key) != channel)
+                continue;
+            for (std::size_t i = 1; i < times.size(); ++i)
+                gaps.push_back(
+                    std::chrono::duration<double, std::milli>(times[i] - times[i - 1]).count());
+        }
+        std::sort(gaps.begin(), gaps.end());
+        return gaps;
+    }
+
+  private:
+    std::map<std::tuple<std::string, std::string, long>,
+             std::vector<std::chrono::steady_clock::time_point>>
+        m_times;
+};
+
+Json summary(const std::vector<double>& sorted) {
+    if (sorted.empty())
+        return nullptr;
+    double total = 0;
+    for (double gap : sorted)
+        total += gap;
+    return {{"samples", sorted.size()},
+            {"median_ms", sorted[sorted.size() / 2]},
+            {"p99_ms", sorted[std::min(sorted.size() - 1, sorted.size() * 99 / 100)]},
+            {"mean_ms", total / static_cast<double>(sorted.size())}};
+}
+
+struct BareFloor {
+    std::string big_text;  // written once
+    const Json* big;       // written again for every "big_written" call
+    Arrivals* arrivals;
+};
+
+// The floor: a reply handler in the page's own world that answers at once.
+// Its message is "<kind>:<block>". "big" answers a text written once;
+// "big_written" writes it from the value on every call, as a command must.
+gboolean on_bare_message(WebKitUserContentManager*,
+                         JSCValue* value,
+                         WebKitScriptMessageReply* reply,
+                         gpointer data) {
+    auto* floor = static_cast<BareFloor*>(data);
+    JSCContext* context = jsc_value_get_context(value);
+    char* text = jsc_value_to_string(value);
+    std::string message = text ? text : "";
+    g_free(text);
+    std::string kind = message.substr(0, message.find(':'));
+    floor->arrivals->record(kind, "bare", std::atol(message.c_str() + kind.size() + 1));
+    JSCValue* answer = nullptr;
+    if (kind == "big")
+        answer = jsc_value_new_string(context, floor->big_text.c_str());
+    else if (kind == "big_written")
+        answer = jsc_value_new_string(context, floor->big->dump().c_str());
+    else
+        answer = jsc_value_new_null(context);
+    webkit_script_message_reply_return_value(reply, answer);
+    g_object_unref(answer);
+    return TRUE;
+}
+
+int run_app(AppContext context, InvokeHandler handler, std::vector<std::string> init_scripts) {
+    AppBuilder builder;
+    builder.invoke_handler(std::move(handler));
+    builder.setup([init_scripts](const AppHandle& app) -> Result<void> {
+        WindowOptions options;
+        options.label = "main";
+        options.url = WebviewUrl::app("index.html");
+        options.title = "Bench";
+        options.inner_size = {1024, 768};
+        options.init_scripts = init_scripts;
+        auto window = app.build_window(std::move(options));
+        if (!window)
+            return fail(window.error());
+        return {};
+    });
+    auto app = std::move(builder).build(std::move(context), make_gtk_backend());
+    if (!app) {
+        std::fprintf(stderr, "%s\n", app.error().c_str());
+        return 1;
+    }
+    return app->run_return({});
+}
+
+Json compare(const Arrivals& arrivals, const std::string& kind) {
+    Json channel = summary(arrivals.round_trips(kind, "channel"));
+    Json bare = summary(arrivals.round_trips(kind, "bare"));
+    Json out = {{"channel", channel}, {"bare", bare}};
+    if (channel.is_object() && bare.is_object()) {
+        out["median_ratio"] = channel["median_ms"].get<double>() / bare["median_ms"].get<double>();
+        out["p99_ratio"] = channel["p99_ms"].get<double>() / bare["p99_ms"].get<double>();
+    }
+    return out;
+}
+
+int roundtrip(int calls, int big_calls) {
+    static Arrivals arrivals;
+    const Json big = big_answer();
+    static BareFloor floor{big.dump(), &big, &arrivals};
+    InvokeHandler handler = [&, calls, big_calls](CommandCall& call) {
+        if (call.name == "noop" || call.name == "big") {
+            const Json& args = std::get<Json>(call.payload);
+            std::string kind = args.contains("warmup")    ? "warmup"
+                               : args.contains("written") ? "big_written"
+                                                          : call.name;
+            arrivals.record(kind, "channel", args.value("block", 0L));
+            if (call.name == "noop")
+                call.responder.resolve(nullptr);
+            else
+                call.responder.resolve(big);
+            return true;
+        }
+        if (call.name == "bench_ready") {
+            WebKitUserContentManager* manager = content_manager_of_first_window();
+            webkit_user_content_manager_register_script_message_handler_with_reply(manager, "bare",
+                                                                                   nullptr);
+            g_signal_connect(manager, "script-message-with-reply-received::bare",
+                             G_CALLBACK(on_bare_message), &floor);
+            call.responder.resolve(Json{{"calls", calls}, {"big_calls", big_calls}});
+            return true;
+        }
+        if (call.name == "bench_report") {
+            Json report = {{"answer_bytes", floor.big_text.size()},
+                           {"noop", compare(arrivals, "noop")},
+                           {"big", compare(arrivals, "big")},
+                           {"big_written", compare(arrivals, "big_written")},
+                           {"page", std::get<Json>(call.payload)["pages"]}};
+            std::printf("%s\n", report.dump().c_str());
+            std::fflush(stdout);
+            call.responder.resolve(nullptr);
+            call.app.exit(0);
+            return true;
+        }
+        return false;
+    };
+    return run_app(
+        bench_context({{"/index.html", ROUNDTRIP_HTML}, {"/roundtrip.js", ROUNDTRIP_JS}}),
+        std::move(handler), {});
+}
+
+int startup(const std::string& loaded_url) {
+    std::string init = "window.__LOADED_URL__ = " + Json(loaded_url).dump() + ";";
+    return run_app(bench_context({{"/index.html", STARTUP_HTML}, {"/startup.js", STARTUP_JS}}),
+                   [](CommandCall&) { return false; }, {init});
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string mode = argc > 1 ? argv[1] : "";
+    if (mode == "roundtrip")
+        return roundtrip(argc > 2 ? std::stoi(argv[2]) : 10000,
+                         argc > 3 ? std::stoi(argv[3]) : 1000);
+    if (mode == "startup" && argc > 2)
+        return startup(argv[2]);
+    std::fprintf(stderr, "usage: %s roundtrip [CALLS] [BIG_CALLS] | startup LOADED_URL\n", argv[0]);
+    return 2;
+}
