@@ -18,6 +18,12 @@ export default defineConfig({
     target: "es2022",
     assetsInlineLimit: 0,
     chunkSizeWarningLimit: 4096,
+    rollupOptions: {
+      output: {
+        // The helper that preloads lazy chunks' dependencies is a file of its own, preloaded by the page.
+        manualChunks: (id: string) => (id.includes("vite/preload-helper") ? "preload-helper" : undefined),
+      },
+    },
   },
   test: {
     include: ["src/**/*.test.ts", "src/**/*.test.tsx"],
