@@ -107,6 +107,36 @@ const plain = [
   "https:h", "ws:h", "ftp:h", "HtTpS://h/", "h+t-t.p://h/", "1http://h/", "+http://h/",
   ".http://h/", "ht%74p://h/", "ht tp://h/", ":http://h/", "://h/", "x:", "X:", "C:/x",
   "c|/x", "a:b", "ab", "ä:b", "a\u0000:b",
+  // Percent-encoded and oversized hosts, credentials, and the shapes our own checks see.
+  "http://a%2Fb/", "http://%5B::1%5D/", "http://a%3Ab/", "http://a%40b/", "http://%2F/", "http://a%20b/",
+  "http://a%E3%80%82b/", "http://%C3%BC.de/", "http://%C3%9C.de/", "http://%c3%28/", "http://xn--nxasmq6b/",
+  "http://a.b.c.d.e.f.g.h.i.j.k.l.m.n.o.p.q.r.s.t.u.v.w.x.y.z.a.b.c.d.e.f.g.h.i.j.k.l.m.n.o.p.q.r.s.t.u.v.w.x.y.z.a.b.c.d.e.f.g.h.i.j.k.l.m.n.o.p.q.r.s.t.u.v.w.x.y.z.a.b.c.d.e.f.g.h.i.j.k.l.m.n.o.p.q.r.s.t.u.v.w.x.y.z.a.b.c.d.e.f.g.h.i.j.k.l.m.n.o.p.q.r.s.t.u.v.w.x.y.z.com/",
+  "http://" + "a".repeat(64) + ".com/", "http://" + "a".repeat(300) + "/",
+  "http://example.com:/", "http://[::1]:/x", "http://example.com:65535", "http://example.com:0000000000000000000080/",
+  "HTTP://EXAMPLE.COM/%7Efoo/%7efoo", "http://h/%2F%2f", "http://h/a%2Fb/../c", "http://h/%2e%2e%2f",
+  "http://h/?q=%zz&r=%41#%zz", "http://h/#\u0000\u0001", "http://h/?\u0000", "foo://h/?'", "http://h/?'",
+  "ws://h/?'", "ws://h:80/", "ws://h:443/", "wss://h:80/", "ftp://h:80/", "ftp://u:p@h/", "http://u@@h/",
+  "http://::@h/", "http://:::@h/", "http://u:p:q@h/", "http://@@h/", "http://u@h@/", "http://a@b:c@d/",
+  "http://h:8080@x/", "http://x:y@h:8080/", "http://[::1]@h/", "http://h/@x", "http://h?@x", "http://h#@x",
+  "https://brimly.example.evil.example/", "https://brimly.example%2eevil.example/", "https://brimly.example\u3002evil/",
+  "https://www.brimly.example/releases", "https://brimly.example/releasesX", "https://brimly.example/%72eleases/",
+  "https://brimly.example/./releases/", "https://brimly.example/x/../releases/", "https://brimly.example//releases/",
+  "https://brimly.example\\releases\\", "https://brimly.example:443/releases/", "https://brimly.example:0443/releases/",
+  "https://BRIMLY.EXAMPLE/RELEASES/", "https://brimly.example./releases/", "https://brimly.example /releases/",
+  "http://127.0.0.1:5173/studio?token=abc", "http://localhost:5173/studio#x", "http://[::1]:5173/studio?token=a%2Bb",
+  "http://127.0.0.1.:5173/", "http://0:5173/", "http://2130706433:5173/", "http://0x7f000001:5173/",
+  "http://127.000.000.001:5173/", "http://[::ffff:127.0.0.1]:5173/", "http://[0:0:0:0:0:ffff:7f00:1]/",
+  "http://localhost.:5173/", "http://LOCALHOST:5173/", "http://lоcalhost/", "http://localhost%00/",
+  "com.lumora.brimly.tessaro://auth/callback?state=s&code=c", "com.lumora.brimly.tessaro://Auth/callback?x",
+  "com.lumora.brimly.tessaro://auth:0/callback?x", "com.lumora.brimly.tessaro://auth/callback/?x",
+  "com.lumora.brimly.tessaro://auth/callback?#", "com.lumora.brimly.tessaro://auth/callback?code=a+b%2B",
+  "com.lumora.brimly.tessaro:/auth/callback?x", "com.lumora.brimly.tessaro:auth/callback", "COM.LUMORA.BRIMLY.TESSARO://AUTH/",
+  "com.lumora.brimly.tessaro://u:p@auth/callback?x", "com.lumora.brimly.tessaro://[::1]/callback",
+  "com.lumora.brimly.tessaro://auth%2Fcallback?x", "com.lumora.brimly.tessaro://auth\\callback?x",
+  "file:///etc/passwd", "file://host/share/file%20name", "file:///C:/Program%20Files/", "file:///c|\\x\\..\\y",
+  "javascript:alert(document.domain)//", "JaVaScRiPt:x", " javascript:x", "java\nscript:x", "data:text/html,<script>",
+  "http://h/\ud83d\ude00", "http://h/?\ud83d\ude00", "http://h/#\ud83d\ude00", "http://\ud83d\ude00.example/",
+  "http://h/\u00e9?\u00e9#\u00e9", "foo://\u00e9/\u00e9?\u00e9#\u00e9", "foo:\u00e9?\u00e9#\u00e9",
 ];
 
 const withBase = [
@@ -134,6 +164,12 @@ const withBase = [
   ["/\\evil.example", "https://brimly.example/"], ["\\/evil.example", "https://brimly.example/"],
   ["https:evil.example", "https://brimly.example/"], ["http:evil.example", "https://brimly.example/"],
   ["x", "not a url"], ["http://h", "not a url"], ["x", ""], ["#f", "mailto:a@b"],
+  ["?code=1", "com.lumora.brimly.tessaro://auth/callback"], ["#x", "com.lumora.brimly.tessaro://auth/callback?y"],
+  ["//auth/callback?z", "com.lumora.brimly.tessaro://a/b"], ["..", "file:///C:/"], ["../../..", "file:///C:/a/b"],
+  ["/", "file:///C:/a/b"], ["\\", "file:///C:/a/b"], ["C|", "file:///D:/a"], ["//host", "file:///C:/a"],
+  ["ws:h", "ws://x/"], ["wss:/h", "ws://x/"], ["./%2e/x", "http://h/a/b/"], ["%2e%2e", "http://h/a/b/c"],
+  ["?", "http://h/p?q#f"], ["", "http://h/p?q#f"], ["#", "http://h/p?q#f"], ["//", "http://h/p"], ["///", "http://h/p"],
+  ["////x", "http://h/p"], ["http:", "http://h/p?q"], ["http:?x", "http://h/p?q"], ["https:", "http://h/p?q"]
 ];
 
 export const HAND_PICKED = [

@@ -66,7 +66,8 @@ if (mine.length !== requests.length || mineWithoutBidi.length !== requests.lengt
 // The same getters, computed by Chromium's URL in a headless page; null when it is not installed.
 function browserAnswers(batch) {
   const chromium = ["/usr/bin/chromium", "/usr/bin/chromium-browser"].find((path) => existsSync(path));
-  if (!chromium || batch.length === 0) return null;
+  if (batch.length === 0) return [];
+  if (!chromium) return null;
   const dir = mkdtempSync(join(tmpdir(), "url-differential-"));
   try {
     const requestsJson = JSON.stringify(batch).replace(/</g, "\\u003c");
