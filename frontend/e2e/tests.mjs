@@ -31,7 +31,8 @@ export const tests = [
       const firstOther = http.findIndex((r) => r.path !== "/v1/health");
       const lastHealth = http.map((r) => r.path).lastIndexOf("/v1/health");
       assert.ok(firstOther > lastHealth, "nothing else is read before health answers");
-      assert.equal(await page.locator("[data-testid=current-model]").textContent(), "qwen3:8b");
+      assert.equal(await page.locator("[data-testid=current-model]").getAttribute("data-model"), "qwen3:8b");
+      assert.equal(await page.locator("[data-testid=current-model]").textContent(), "Qwen3 8B");
       noViolations(page);
     },
   },

@@ -11,11 +11,12 @@ export interface ConversationViewProps {
   messages: JsonObject[];
   agent: string;
   model?: string;
+  modelLabels?: Record<string, string>;
   workspace: string | null;
   onChooseWorkspace: () => void;
 }
 
-export function ConversationView({ session, messages, agent, model, workspace, onChooseWorkspace }: ConversationViewProps) {
+export function ConversationView({ session, messages, agent, model, modelLabels, workspace, onChooseWorkspace }: ConversationViewProps) {
   const { t } = useTranslation();
   const lines = historyLines(messages);
   const mark = model ? providerMark(model) : undefined;
@@ -51,7 +52,9 @@ export function ConversationView({ session, messages, agent, model, workspace, o
           </button>
           <span className="chip muted">
             {mark && <img className={mark.monochrome ? "mark mono" : "mark"} src={mark.src} alt="" width={14} height={14} />}
-            <span data-testid="current-model">{model ?? t("conversation.noModel")}</span>
+            <span data-testid="current-model" data-model={model ?? ""}>
+              {model ? (modelLabels?.[model] ?? model) : t("conversation.noModel")}
+            </span>
           </span>
           <span className="spacer" />
           <button type="button" className="send-button" disabled aria-label={t("conversation.send")}>

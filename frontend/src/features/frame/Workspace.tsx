@@ -146,6 +146,7 @@ export function Workspace({ start, route }: { start: StartResult; route: Route }
               messages={messages}
               agent={agent}
               model={start.model}
+              modelLabels={start.settings?.model_labels}
               workspace={workspace}
               onChooseWorkspace={() => setChooserOpen(true)}
             />
