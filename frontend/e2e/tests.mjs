@@ -264,6 +264,14 @@ export const tests = [
       assert.match(root, /macos-26/);
       assert.equal(await page.locator(".sim-traffic-lights").count(), 1);
       assert.equal(await page.evaluate(() => document.documentElement.dataset.platform), "linux");
+      const guarded = await page.evaluate(() =>
+        ["dragover", "drop"].map((type) => {
+          const event = new Event(type, { cancelable: true, bubbles: true });
+          document.body.dispatchEvent(event);
+          return event.defaultPrevented;
+        }),
+      );
+      assert.deepEqual(guarded, [true, true], "a stray drop never replaces the page");
 
       const listed = () => agent.records().filter((r) => r.path === "/v1/sessions").length;
       const before = listed();
