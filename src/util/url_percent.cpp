@@ -24,7 +24,7 @@ constexpr EncodeSet C0_CONTROL_SET = make_c0_control_set();
 constexpr EncodeSet FRAGMENT_SET = with(C0_CONTROL_SET, " \"<>`");
 constexpr EncodeSet QUERY_SET = with(C0_CONTROL_SET, " \"#<>");
 constexpr EncodeSet SPECIAL_QUERY_SET = with(QUERY_SET, "'");
-constexpr EncodeSet PATH_SET = with(QUERY_SET, "?`{}");
+constexpr EncodeSet PATH_SET = with(QUERY_SET, "?^`{}");
 constexpr EncodeSet USERINFO_SET = with(PATH_SET, "/:;=@[\\]^|");
 
 constexpr char HEX_UPPER[] = "0123456789ABCDEF";

@@ -10,6 +10,8 @@
 //               ("x#y" against "about:blank"); browsers only accept a bare "#fragment" there.
 //   dot-dot     Node's URL drops the last "/" when a ".." empties a non-special URL's path
 //               ("sc://h/.."); browsers keep "/".
+//   caret       Node's URL leaves "^" in a path as it is; browsers write "%5E". Node's answer
+//               with that one change is compared as well, so it combines with the others.
 import { execFileSync } from "node:child_process";
 import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -34,6 +36,14 @@ const cleaned = (input) => input.replace(/^[\u0000-\u0020]+|[\u0000-\u0020]+$/g,
 function hasOpaquePath(href) {
   const url = new URL(href);
   return !SPECIAL.has(url.protocol) && !href.slice(url.protocol.length).startsWith("/");
+}
+
+// Node's answer with "^" in a hierarchical path written as browsers write it.
+function caretEncoded(node) {
+  if (node.failure || !node.pathname.includes("^") || hasOpaquePath(node.href)) return node;
+  const pathname = node.pathname.replaceAll("^", "%5E");
+  // "^" cannot occur before the path (userinfo encodes it, hosts forbid it).
+  return { ...node, pathname, href: node.href.replace(node.pathname, () => pathname) };
 }
 
 function classify(request, mine, node, mineWithoutBidi) {
@@ -86,7 +96,7 @@ document.getElementById("out").textContent =
   }
 }
 
-const known = { bidi: 0, "opaque-base": 0, "dot-dot": 0 };
+const known = { bidi: 0, "opaque-base": 0, "dot-dot": 0, caret: 0 };
 const failures = [];
 const departures = [];
 let agreed = 0;
@@ -96,10 +106,14 @@ requests.forEach((request, i) => {
     agreed++;
     return;
   }
-  const kind = classify(request, mine[i], node, mineWithoutBidi[i]);
-  if (kind) {
-    known[kind]++;
-    departures.push({ request, ours: mine[i], kind });
+  const adjusted = caretEncoded(node);
+  const kinds = adjusted === node ? [] : ["caret"];
+  if (!same(mine[i], adjusted)) kinds.push(classify(request, mine[i], adjusted, mineWithoutBidi[i]));
+  if (kinds.length > 0 && !kinds.includes(null)) {
+    for (const kind of kinds) {
+      known[kind]++;
+      departures.push({ request, ours: mine[i], node, kind });
+    }
   } else {
     failures.push({ request, ours: mine[i], node });
   }
@@ -110,12 +124,13 @@ requests.forEach((request, i) => {
 const browserSidesWithNode = {
   bidi: (browser) => !browser.failure,
   "opaque-base": (browser) => !browser.failure,
-  "dot-dot": (browser) => !browser.failure && browser.pathname === "",
+  "dot-dot": (browser, node) => !browser.failure && browser.pathname === node.pathname,
+  caret: (browser, node) => !browser.failure && browser.pathname === node.pathname,
 };
 const browser = browserAnswers(departures.map((departure) => departure.request));
 if (browser) {
   departures.forEach((departure, i) => {
-    if (browserSidesWithNode[departure.kind](browser[i])) {
+    if (browserSidesWithNode[departure.kind](browser[i], departure.node)) {
       failures.push({ ...departure, chromium: browser[i], note: "Chromium sides with Node" });
     }
   });

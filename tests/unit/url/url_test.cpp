@@ -64,6 +64,8 @@ const ParseCase PARSE_CASES[] = {
     {"file:///C|/dir/../x", nullptr, "file:///C:/x", "null", "", "", "", "/C:/x", "", ""},
     // Where Node's URL departs from browsers, we side with browsers.
     {"sc://h/a/../..", nullptr, "sc://h/", "null", "h", "h", "", "/", "", ""},
+    {"https://a.example/x^y?^#^", nullptr, "https://a.example/x%5Ey?^#^", "https://a.example",
+     "a.example", "a.example", "", "/x%5Ey", "?^", "#^"},
     {"fooo:/a/.:./..//p", nullptr, "fooo:/a//p", "null", "", "", "", "/a//p", "", ""},
     {"file:///u:@h:80/../a", nullptr, "file:///a", "null", "", "", "", "/a", "", ""},
     {"#y", "about:blank", "about:blank#y", "null", "", "", "", "blank", "", "#y"},
