@@ -72,7 +72,8 @@ struct BackendWindowConfig {
 };
 
 // One native window with its webview. Main thread only. Destroying it
-// destroys the native window (if the user has not already closed it).
+// destroys the native window (if the user has not already closed it); the
+// core destroys it from a task of its own, never inside the window's callbacks.
 class BackendWindow {
   public:
     virtual ~BackendWindow() = default;

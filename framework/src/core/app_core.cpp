@@ -105,8 +105,10 @@ void AppCore::deliver(const RunEvent& event) {
 }
 
 void AppCore::handle_ipc(IpcRequest request, Responder responder) {
-    const AccessRequest access{request.command, request.window_label.value_or(std::string()),
-                               request.webview_label, request.origin};
+    const std::string_view window_label =
+        request.window_label ? std::string_view(*request.window_label) : std::string_view();
+    const AccessRequest access{request.command, window_label, request.webview_label,
+                               request.origin};
     if (auto allowed = m_context.command_authority.check(access); !allowed) {
         responder.reject(allowed.error());
         return;
@@ -235,7 +237,6 @@ Result<void> AppCore::close_window(std::string_view label) {
 
 void AppCore::remove_window(std::string_view label) {
     std::unique_ptr<BackendWindow> window;
-    bool none_left = false;
     {
         std::lock_guard lock(m_windows_mutex);
         auto found = m_windows.find(label);
@@ -243,13 +244,19 @@ void AppCore::remove_window(std::string_view label) {
             return;
         window = std::move(found->second);
         m_windows.erase(found);
-        none_left = m_windows.empty();
     }
     m_events.forget_webview(label);
-    // Destroyed outside the lock: the backend may report more as it goes.
-    window.reset();
-    if (none_left)
-        request_exit(std::nullopt);
+    // The label is free at once, but the native window goes on a later turn of
+    // the loop: the request to close may come from inside one of its own
+    // callbacks (a command of its page, its navigation handler). Whether that
+    // was the last window is decided then, so a window rebuilt at once counts.
+    // A task that is dropped unrun destroys the window with itself.
+    (void)m_backend->post([weak = weak_from_this(), doomed = std::move(window)]() mutable {
+        doomed.reset();
+        auto core = weak.lock();
+        if (core && core->window_labels().empty())
+            core->request_exit(std::nullopt);
+    });
 }
 
 Result<void> AppCore::build_tray(TrayOptions options) {

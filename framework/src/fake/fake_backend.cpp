@@ -22,8 +22,8 @@ Result<Json> parse_answer(ResponseKind kind, const std::string& text) {
 // A recorded window; its state lives in the backend's records.
 class FakeBackend::Window final : public BackendWindow {
   public:
-    Window(FakeBackend& backend, std::string label)
-        : m_backend(backend), m_label(std::move(label)) {}
+    Window(FakeBackend& backend, std::string label, std::uint64_t generation)
+        : m_backend(backend), m_label(std::move(label)), m_generation(generation) {}
 
     ~Window() override {
         update([](FakeWindowRecord& r) {
@@ -84,11 +84,20 @@ class FakeBackend::Window final : public BackendWindow {
     }
 
   private:
+    // This window's record; null once a newer window of the label replaced it.
+    FakeWindowRecord* record() {
+        auto found = m_backend.m_windows.find(m_label);
+        if (found == m_backend.m_windows.end() || found->second.generation != m_generation)
+            return nullptr;
+        return &found->second;
+    }
+
     template <typename F>
     void update(F f) {
         {
             std::lock_guard lock(m_backend.m_mutex);
-            f(m_backend.m_windows.at(m_label));
+            if (FakeWindowRecord* r = record())
+                f(*r);
         }
         m_backend.changed();
     }
@@ -105,11 +114,15 @@ class FakeBackend::Window final : public BackendWindow {
     template <typename T, typename F>
     Result<T> read(F f) {
         std::lock_guard lock(m_backend.m_mutex);
-        return f(m_backend.m_windows.at(m_label));
+        FakeWindowRecord* r = record();
+        if (r == nullptr)
+            return fail("window not found");
+        return f(*r);
     }
 
     FakeBackend& m_backend;
     std::string m_label;
+    std::uint64_t m_generation;
 };
 
 class FakeBackend::Tray final : public BackendTray {
@@ -198,6 +211,7 @@ void FakeBackend::quit(int code) {
 
 Result<std::unique_ptr<BackendWindow>> FakeBackend::create_window(BackendWindowConfig config) {
     std::string label = config.label;
+    std::uint64_t generation = 0;
     {
         std::lock_guard lock(m_mutex);
         if (m_fail_next_window) {
@@ -209,10 +223,11 @@ Result<std::unique_ptr<BackendWindow>> FakeBackend::create_window(BackendWindowC
         record.current_url = config.url;
         record.visible = config.visible;
         record.config = std::move(config);
+        record.generation = generation = ++m_generations;
         m_windows.insert_or_assign(label, std::move(record));
     }
     changed();
-    return std::make_unique<Window>(*this, std::move(label));
+    return std::make_unique<Window>(*this, std::move(label), generation);
 }
 
 Result<std::unique_ptr<BackendTray>> FakeBackend::create_tray(BackendTrayConfig config) {

@@ -274,6 +274,39 @@ TEST(App, WindowsAreUniqueByLabelAndGetTheirScripts) {
     EXPECT_TRUE(handle.build_window(std::move(rebuilt)));
 }
 
+TEST(App, PageCanCloseItsOwnWindow) {
+    auto app = start(builder_with_main_window(), {"plugin:window|close"});
+    ASSERT_TRUE(app);
+    WindowOptions second;
+    second.label = "second";
+    ASSERT_TRUE(app->handle().build_window(std::move(second)));
+    EXPECT_EQ(app->invoke("main", local(), "plugin:window|close"), FakeAnswer(Json(nullptr)));
+    EXPECT_FALSE(app->handle().get_window("main"));
+    ASSERT_TRUE(app->backend().wait_for_testing([](const fake::FakeBackend& b) {
+        auto record = b.window_record("main");
+        return record && record->closed;
+    }));
+    EXPECT_EQ(app->backend().open_window_labels(), std::vector<std::string>{"second"});
+    EXPECT_FALSE(app->backend().quit_code()) << "another window is still open";
+}
+
+TEST(App, CloseAndRebuildInOneTurnKeepsTheNewWindow) {
+    auto app = start(builder_with_main_window());
+    ASSERT_TRUE(app);
+    AppHandle handle = app->handle();
+    ASSERT_TRUE(app->backend().run_on_main_for_testing([&] {
+        ASSERT_TRUE(handle.get_window("main")->close());
+        WindowOptions again = main_window();
+        again.title = "Again";
+        ASSERT_TRUE(handle.build_window(std::move(again)));
+    }));
+    ASSERT_TRUE(app->backend().run_on_main_for_testing([] {}));
+    auto record = app->backend().window_record("main");
+    ASSERT_TRUE(record);
+    EXPECT_FALSE(record->closed);
+    EXPECT_EQ(handle.get_window("main")->title(), "Again");
+}
+
 TEST(App, BackendWindowFailureIsReported) {
     auto app = start(builder_with_main_window());
     ASSERT_TRUE(app);

@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <filesystem>
 #include <map>
@@ -40,6 +41,8 @@ struct FakeWindowRecord {
     // "unmaximize", "set_focus", "start_move_drag", "close".
     std::vector<std::string> requests;
     std::vector<std::string> evaluated_scripts;
+    // Which window of this label the record belongs to (a label can be built again).
+    std::uint64_t generation = 0;
 };
 
 struct FakeTrayRecord {
@@ -135,6 +138,7 @@ class FakeBackend final : public Backend {
     std::thread::id m_main_thread;
 
     std::map<std::string, FakeWindowRecord> m_windows;
+    std::uint64_t m_generations = 0;
     std::optional<FakeTrayRecord> m_tray;
     std::optional<std::string> m_fail_next_window;
     std::optional<std::string> m_fail_next_tray;
