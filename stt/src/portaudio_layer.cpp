@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "audio_layer.hpp"
+#include "portaudio_errors.hpp"
 
 namespace vyx_stt {
 namespace {
@@ -29,41 +30,6 @@ class PortAudioSession {
   private:
     bool m_ok;
 };
-
-std::string backend_text(PaError error) {
-    if (error == paUnanticipatedHostError) {
-        const PaHostErrorInfo* info = Pa_GetLastHostErrorInfo();
-        if (info != nullptr && info->errorText != nullptr && info->errorText[0] != '\0') {
-            return audio_error::backend_specific(info->errorText);
-        }
-    }
-    return audio_error::backend_specific(Pa_GetErrorText(error));
-}
-
-std::string build_error_text(PaError error) {
-    switch (error) {
-        case paDeviceUnavailable:
-            return std::string(audio_error::DEVICE_NOT_AVAILABLE);
-        case paInvalidChannelCount:
-        case paInvalidSampleRate:
-        case paSampleFormatNotSupported:
-        case paBadIODeviceCombination:
-            return std::string(audio_error::STREAM_CONFIG_NOT_SUPPORTED);
-        case paInvalidDevice:
-        case paInvalidFlag:
-        case paIncompatibleHostApiSpecificStreamInfo:
-            return std::string(audio_error::INVALID_ARGUMENT);
-        default:
-            return backend_text(error);
-    }
-}
-
-std::string start_error_text(PaError error) {
-    if (error == paDeviceUnavailable) {
-        return std::string(audio_error::STREAM_DEVICE_GONE);
-    }
-    return backend_text(error);
-}
 
 PaSampleFormat portaudio_format(SampleFormat format) {
     switch (format) {
@@ -133,7 +99,7 @@ class PortAudioStream final : public InputStream {
     std::expected<void, std::string> start() override {
         PaError error = Pa_StartStream(m_stream);
         if (error != paNoError) {
-            return std::unexpected(start_error_text(error));
+            return std::unexpected(portaudio_error_text(error, PortAudioStep::Start));
         }
         return {};
     }
@@ -188,12 +154,12 @@ class PortAudioDevice final : public InputDevice {
             Pa_OpenStream(&stream, &input, nullptr, config.sample_rate,
                           paFramesPerBufferUnspecified, paNoFlag, on_audio, callbacks.get());
         if (error != paNoError) {
-            return std::unexpected(build_error_text(error));
+            return std::unexpected(portaudio_error_text(error, PortAudioStep::Build));
         }
         error = Pa_SetStreamFinishedCallback(stream, on_finished);
         if (error != paNoError) {
             Pa_CloseStream(stream);
-            return std::unexpected(build_error_text(error));
+            return std::unexpected(portaudio_error_text(error, PortAudioStep::Build));
         }
         return std::make_unique<PortAudioStream>(m_session, stream, std::move(callbacks));
     }
