@@ -7,7 +7,7 @@ import { chromium } from "playwright-core";
 import { CHROMIUM_ARGS, chromiumPath } from "./browser.mjs";
 import { startAgentServer, startPageServer } from "./servers.mjs";
 import { tests } from "./tests.mjs";
-import { takeScreenshots } from "./screenshots.mjs";
+import { takeBootScreenshots, takeScreenshots } from "./screenshots.mjs";
 
 const here = dirname(fileURLToPath(import.meta.url));
 const TOKEN = "0123456789abcdef".repeat(4);
@@ -56,6 +56,7 @@ async function main() {
       const out = join(here, "out");
       mkdirSync(out, { recursive: true });
       await takeScreenshots(browser, env, out);
+      await takeBootScreenshots(browser, env, out);
     }
   } finally {
     await browser.close();

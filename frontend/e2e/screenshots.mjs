@@ -12,7 +12,6 @@ export async function takeScreenshots(browser, env, out) {
   try {
     for (const theme of ["light", "dark"]) {
       for (const size of SIZES) {
-        const context = await browser.newContext({ viewport: size });
         const views = [
           { name: "session", hash: "#/s/s_sales_q1" },
           { name: "settings", hash: "#/settings/general" },
@@ -20,21 +19,48 @@ export async function takeScreenshots(browser, env, out) {
           { name: "settings-large", hash: "#/settings/general", storage: { "tasknest-text-size": "large" } },
           { name: "settings-ar", hash: "#/settings/general", storage: { "taskhand.lang": "ar" } },
           { name: "welcome-zh", hash: "", storage: { "taskhand.lang": "zh" }, action: (page) => page.locator(".nav-primary").click() },
+          {
+            name: "reconnect",
+            hash: "",
+            action: (page) => page.evaluate(() => window.dispatchEvent(new CustomEvent("taskhand:api-unauthorized"))),
+          },
           { name: "chooser", hash: "#/s/s_site_nav", action: (page) => page.locator("[data-testid=workspace-button]").click() },
         ];
         for (const view of views) {
+          // A context of its own per view, so no view inherits another's stored settings.
+          const context = await browser.newContext({ viewport: size });
           const page = await openPage(context, env.pageOrigin, { ...agent, token: env.token }, {
             hash: view.hash,
             storage: { "tasknest-theme": theme, ...view.storage },
           });
-          await page.locator("[data-testid=nav-rail]").waitFor();
+          if (view.name === "boot") {
+            await page.locator("[data-testid=boot-splash]").waitFor();
+          } else {
+            await page.locator("[data-testid=nav-rail]").waitFor();
+          }
           if (view.action) await view.action(page);
           await page.waitForTimeout(400);
           await page.screenshot({ path: join(out, `${view.name}-${theme}-${size.width}x${size.height}.png`) });
-          await page.close();
+          await context.close();
         }
-        await context.close();
       }
+    }
+  } finally {
+    await agent.stop();
+  }
+}
+
+/** The start screen, while the agent server is still starting. */
+export async function takeBootScreenshots(browser, env, out) {
+  const agent = await env.agent({ TASKHAND_FIXTURE_READY_DELAY_MS: "60000" });
+  try {
+    for (const theme of ["light", "dark"]) {
+      const context = await browser.newContext({ viewport: SIZES[0] });
+      const page = await openPage(context, env.pageOrigin, { ...agent, token: env.token }, { storage: { "tasknest-theme": theme } });
+      await page.locator("[data-testid=boot-splash]").waitFor();
+      await page.waitForTimeout(300);
+      await page.screenshot({ path: join(out, `boot-${theme}-980x640.png`) });
+      await context.close();
     }
   } finally {
     await agent.stop();

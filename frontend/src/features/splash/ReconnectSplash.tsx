@@ -6,7 +6,8 @@ export function ReconnectSplash() {
   const { t } = useTranslation();
   return (
     <div className="splash" data-testid="unauthorized-gate">
-      <div className="splash-bar">
+      {/* Still movable by the framework's drag-region handling while nothing else works. */}
+      <div className="splash-bar" data-brimly-drag-region="">
         <WindowControls />
       </div>
       <div className="splash-card">
