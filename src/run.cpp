@@ -1,0 +1,79 @@
+#include "run.hpp"
+
+#include <brimly/account_auth.h>
+
+#include "account_settings.hpp"
+#include "context/app_context.hpp"
+#include "context/embedded_assets.hpp"
+#include "dispatcher.hpp"
+#include "framework/app.hpp"
+#include "gtk/gtk_backend.hpp"
+#include "keep_awake.hpp"
+#include "lifecycle.hpp"
+#include "platform/executable_path.hpp"
+#include "platform/os_release.hpp"
+#include "setup.hpp"
+#include "startup.hpp"
+#include "startup_context_thread.hpp"
+#include "startup_init_script.hpp"
+#include "startup_port.hpp"
+#include "startup_state_dir.hpp"
+#include "startup_token.hpp"
+#include "updates/release_lookup.hpp"
+
+namespace shell {
+namespace {
+
+StartupValues prepare_startup_values() {
+    const uint16_t port = choose_port();
+    prepare_account_settings();
+    auto token = generate_api_token();
+    if (!token)
+        exit_with(random_source_failure(token.error()));
+    std::string init_script = build_init_script(port, *token, platform::os_version());
+    return StartupValues{std::move(*token), std::move(init_script), port};
+}
+
+CommandServices command_services(const std::string& keep_awake_helper) {
+    CommandServices services;
+    services.sign_in.entry = &brimly_account_authenticate;
+    services.keep_awake_helper = keep_awake_helper;
+    services.release_feed = updates::release_feed();
+    return services;
+}
+
+framework::AppBuilder register_handlers(StartupValues values) {
+    const std::string helper = keep_awake_helper_path(platform::executable_path());
+    framework::AppBuilder builder;
+    builder.invoke_handler(make_invoke_handler(command_services(helper)));
+    builder.setup([values = std::move(values), services = SetupServices{helper}](
+                      const framework::AppHandle& app) mutable -> framework::Result<void> {
+        auto done = setup_app(app, std::move(values), services);
+        if (!done)
+            return framework::fail(setup_failure(done.error()).message);
+        return {};
+    });
+    return builder;
+}
+
+framework::AppContext build_context() {
+    auto context = build_on_context_thread<framework::AppContext>(
+        [] { return context::build_app_context(context::embedded_asset_table()); });
+    if (!context)
+        exit_with(to_startup_failure(context.error()));
+    return std::move(*context);
+}
+
+}  // namespace
+
+void run() {
+    // Before any thread exists: the agent server inherits the variable.
+    default_state_dir_env();
+    framework::AppBuilder builder = register_handlers(prepare_startup_values());
+    auto app = std::move(builder).build(build_context(), framework::make_gtk_backend());
+    if (!app)
+        exit_with(build_failure(app.error()));
+    app->run(&handle_run_event);
+}
+
+}  // namespace shell

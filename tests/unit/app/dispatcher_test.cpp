@@ -1,0 +1,232 @@
+#include "dispatcher.hpp"
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "app_fixture.hpp"
+#include "keep_awake.hpp"
+#include "support/temp_dir.hpp"
+
+namespace {
+
+using framework::Json;
+using framework::LOCAL_ORIGIN;
+using framework::fake::FakeApp;
+
+// A stand-in for the native sign-in module: records each request and answers
+// once `hold_until` requests are in, all at once, so calls overlap.
+struct FakeSignIn {
+    std::mutex mutex;
+    std::vector<std::string> requests;
+    std::vector<std::pair<void*, void (*)(void*, const char*)>> waiting;
+    std::size_t hold_until = 1;
+    std::string reply = R"({"ok":true,"zeta":1,"alpha":"a"})";
+};
+FakeSignIn* g_sign_in = nullptr;
+
+void fake_sign_in_entry(const char* request, void* context, void (*reply)(void*, const char*)) {
+    std::vector<std::pair<void*, void (*)(void*, const char*)>> ready;
+    std::string text;
+    {
+        std::lock_guard lock(g_sign_in->mutex);
+        g_sign_in->requests.emplace_back(request);
+        g_sign_in->waiting.emplace_back(context, reply);
+        if (g_sign_in->waiting.size() < g_sign_in->hold_until)
+            return;
+        ready.swap(g_sign_in->waiting);
+        text = g_sign_in->reply;
+    }
+    for (auto [waiting_context, waiting_reply] : ready)
+        waiting_reply(waiting_context, text.c_str());
+}
+
+class DispatcherTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        g_sign_in = &m_sign_in;
+        ::setenv("HELPMATE_STATE_DIR", m_state.path().c_str(), 1);
+        shell_test::write_script(
+            m_state.file("helper"),
+            "#!/bin/sh\necho started >> '" + m_state.file("starts") + "'\nexec sleep 30\n");
+    }
+    void TearDown() override {
+        m_app.reset();
+        g_sign_in = nullptr;
+    }
+
+    void start(bool manage_keep_awake = true) {
+        shell::CommandServices services;
+        services.sign_in.entry = &fake_sign_in_entry;
+        services.sign_in.reply_wait = std::chrono::seconds(10);
+        services.keep_awake_helper = m_state.file("helper");
+        services.release_feed = updates::release_feed();
+        services.release_feed.endpoint = "http://127.0.0.1:9/releases/latest.json";
+        m_app = app_test::start_app(
+            shell::make_invoke_handler(std::move(services)),
+            [manage_keep_awake](const framework::AppHandle& app) -> framework::Result<void> {
+                if (manage_keep_awake)
+                    app.manage(std::make_shared<shell::KeepAwakeState>(std::nullopt));
+                return app_test::build_page_window(app, "main");
+            });
+        ASSERT_TRUE(m_app);
+    }
+
+    framework::fake::FakeAnswer call(std::string command,
+                                     Json payload = Json::object(),
+                                     std::string window = "main") {
+        return m_app->backend().invoke_for_testing(std::move(window), std::string(LOCAL_ORIGIN),
+                                                   std::move(command), std::move(payload));
+    }
+
+    [[nodiscard]] bool desktop_json_exists() const {
+        return std::filesystem::exists(m_state.file("desktop.json"));
+    }
+
+    shell_test::TempDir m_state;
+    FakeSignIn m_sign_in;
+    std::unique_ptr<FakeApp> m_app;
+};
+
+TEST_F(DispatcherTest, NamesMatchOnlyAsAWholeAndByCase) {
+    start();
+    for (std::string name : {"App_version", "app_version ", " app_version", "app_versio",
+                             "APP_VERSION", "app_version\0x", ""}) {
+        auto answer = call(name);
+        ASSERT_FALSE(answer) << name;
+        EXPECT_EQ(answer.error(), "Command " + name + " not found");
+    }
+    EXPECT_EQ(call("app_version"), Json("1.0.6"));
+}
+
+TEST(DispatcherTable, LengthsAndNamesAreFound) {
+    for (std::string_view name :
+         {"app_version", "get_keep_awake", "set_keep_awake", "start_window_drag",
+          "account_authenticate", "check_for_update", "download_update", "clear_pending_update"}) {
+        const shell::CommandRow* row = shell::find_command(name);
+        ASSERT_NE(row, nullptr) << name;
+        EXPECT_EQ(row->name, name);
+    }
+    EXPECT_EQ(shell::find_command("set_keep_awakf"), nullptr);
+}
+
+TEST_F(DispatcherTest, SetKeepAwakeArgumentErrorsChangeNothing) {
+    start();
+    struct Case {
+        Json payload;
+        std::string error;
+    };
+    const Case cases[] = {
+        {Json::object(),
+         "invalid args `enabled` for command `set_keep_awake`: command set_keep_awake missing "
+         "required key enabled"},
+        {Json{{"enabled", "true"}},
+         "invalid args `enabled` for command `set_keep_awake`: invalid type: string \"true\", "
+         "expected a boolean"},
+        {Json{{"enabled", 1}},
+         "invalid args `enabled` for command `set_keep_awake`: invalid type: integer `1`, "
+         "expected a boolean"},
+    };
+    for (const Case& c : cases) {
+        auto answer = call("set_keep_awake", c.payload);
+        ASSERT_FALSE(answer) << c.payload.dump();
+        EXPECT_EQ(answer.error(), c.error);
+    }
+    EXPECT_EQ(call("get_keep_awake"), Json(false));
+    EXPECT_FALSE(desktop_json_exists());
+}
+
+TEST_F(DispatcherTest, BytesPayloadIsAnArgumentErrorOnlyForCommandsWithArguments) {
+    start();
+    auto answer = m_app->backend().invoke_bytes_for_testing("main", std::string(LOCAL_ORIGIN),
+                                                            "set_keep_awake", {1, 2, 3});
+    ASSERT_FALSE(answer);
+    EXPECT_EQ(answer.error(),
+              "invalid args `enabled` for command `set_keep_awake`: command set_keep_awake "
+              "expected a value for key enabled but the IPC call used a bytes payload");
+    EXPECT_EQ(m_app->backend().invoke_bytes_for_testing("main", std::string(LOCAL_ORIGIN),
+                                                        "clear_pending_update", {1}),
+              Json(nullptr));
+}
+
+TEST_F(DispatcherTest, ExtraMembersAreIgnored) {
+    start();
+    EXPECT_EQ(call("get_keep_awake", Json{{"enabled", true}}), Json(false));
+    EXPECT_EQ(call("download_update", Json{{"url", 5}}), Json(nullptr));
+}
+
+TEST_F(DispatcherTest, KeepAwakeThroughTheTable) {
+    start();
+    EXPECT_EQ(call("set_keep_awake", Json{{"enabled", true}, {"other", 1}}), Json(true));
+    EXPECT_EQ(call("set_keep_awake", Json{{"enabled", true}}), Json(true));
+    EXPECT_EQ(call("get_keep_awake"), Json(true));
+    EXPECT_EQ(shell_test::read_text(m_state.file("desktop.json")), R"({"keep_awake":true})");
+    EXPECT_EQ(shell_test::read_text(m_state.file("starts")), "started\n");
+    EXPECT_EQ(call("set_keep_awake", Json{{"enabled", false}}), Json(false));
+    EXPECT_EQ(shell_test::read_text(m_state.file("desktop.json")), R"({"keep_awake":false})");
+}
+
+TEST_F(DispatcherTest, UnmanagedStateIsRejectedWithTheFrameworkText) {
+    start(/*manage_keep_awake=*/false);
+    auto answer = call("get_keep_awake");
+    ASSERT_FALSE(answer);
+    EXPECT_EQ(answer.error(),
+              "state not managed for field `state` on command `get_keep_awake`. You must call "
+              "`.manage()` before using this command");
+}
+
+TEST_F(DispatcherTest, WindowDragNeedsAWindow) {
+    start();
+    EXPECT_EQ(call("start_window_drag"), Json(true));
+    EXPECT_EQ(m_app->backend().window_record("main")->requests.back(), "start_move_drag");
+    auto detached = call("start_window_drag", Json::object(), "");
+    ASSERT_FALSE(detached);
+    EXPECT_EQ(detached.error(), "current webview is not a WebviewWindow");
+}
+
+TEST_F(DispatcherTest, SignInUrlArgument) {
+    start();
+    EXPECT_EQ(call("account_authenticate", Json{{"operation", "web"}, {"state", "s1"}})->dump(),
+              R"({"ok":true,"zeta":1,"alpha":"a"})");
+    EXPECT_TRUE(call("account_authenticate",
+                     Json{{"operation", "web"}, {"state", "s2"}, {"url", nullptr}}));
+    auto numeric =
+        call("account_authenticate", Json{{"operation", "web"}, {"state", "s3"}, {"url", 5}});
+    ASSERT_FALSE(numeric);
+    EXPECT_EQ(numeric.error(),
+              "invalid args `url` for command `account_authenticate`: invalid type: integer `5`, "
+              "expected a string");
+    std::lock_guard lock(m_sign_in.mutex);
+    EXPECT_EQ(m_sign_in.requests,
+              (std::vector<std::string>{R"({"operation":"web","state":"s1","url":null})",
+                                        R"({"operation":"web","state":"s2","url":null})"}));
+}
+
+TEST_F(DispatcherTest, TwoTaskCallsInFlightAreBothAnswered) {
+    m_sign_in.hold_until = 2;
+    start();
+    framework::fake::FakeAnswer first, second;
+    std::thread a([&] {
+        first = call("account_authenticate", Json{{"operation", "web"}, {"state", "a"}});
+    });
+    std::thread b([&] {
+        second = call("account_authenticate", Json{{"operation", "web"}, {"state", "b"}});
+    });
+    a.join();
+    b.join();
+    EXPECT_TRUE(first) << first.error();
+    EXPECT_TRUE(second) << second.error();
+}
+
+TEST_F(DispatcherTest, UpdateLookupRunsAsATaskAndPassesItsErrorOn) {
+    start();
+    auto answer = call("check_for_update");
+    ASSERT_FALSE(answer);
+    EXPECT_EQ(answer.error(), "UPDATE_NETWORK");
+}
+
+}  // namespace
