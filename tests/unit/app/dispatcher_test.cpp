@@ -94,8 +94,9 @@ class DispatcherTest : public ::testing::Test {
 
 TEST_F(DispatcherTest, NamesMatchOnlyAsAWholeAndByCase) {
     start();
-    for (std::string name : {"App_version", "app_version ", " app_version", "app_versio",
-                             "APP_VERSION", "app_version\0x", ""}) {
+    using namespace std::string_literals;
+    for (std::string name : {"App_version"s, "app_version "s, " app_version"s, "app_versio"s,
+                             "APP_VERSION"s, "app_version\0x"s, ""s}) {
         auto answer = call(name);
         ASSERT_FALSE(answer) << name;
         EXPECT_EQ(answer.error(), "Command " + name + " not found");
@@ -165,6 +166,9 @@ TEST_F(DispatcherTest, KeepAwakeThroughTheTable) {
     EXPECT_EQ(call("set_keep_awake", Json{{"enabled", true}}), Json(true));
     EXPECT_EQ(call("get_keep_awake"), Json(true));
     EXPECT_EQ(shell_test::read_text(m_state.file("desktop.json")), R"({"keep_awake":true})");
+    // The helper writes its mark soon after it starts.
+    for (int i = 0; i < 200 && shell_test::read_text(m_state.file("starts")).empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(shell_test::read_text(m_state.file("starts")), "started\n");
     EXPECT_EQ(call("set_keep_awake", Json{{"enabled", false}}), Json(false));
     EXPECT_EQ(shell_test::read_text(m_state.file("desktop.json")), R"({"keep_awake":false})");

@@ -136,8 +136,7 @@ TEST_F(SetupTest, ReopenSecondInstanceAndOpenShowTheMainWindow) {
 TEST_F(SetupTest, NothingHappensOnceTheMainWindowIsGone) {
     start();
     m_app->backend().close_by_user_for_testing("main");
-    m_app->backend().choose_menu_item_for_testing("settings");
-    ASSERT_TRUE(m_app->backend().run_on_main_for_testing([] {}));
+    shell::handle_menu_event(m_app->handle(), {"settings"});
     EXPECT_TRUE(m_app->backend().evaluated_scripts("main").empty());
 }
 
@@ -159,7 +158,8 @@ TEST(EndChildren, QuitKillsBothChildrenOnceAndEndsWithZero) {
         },
         &shell::handle_run_event);
     ASSERT_TRUE(app);
-    app->backend().choose_menu_item_for_testing("quit");
+    (void)app->backend().run_on_main_for_testing(
+        [&] { shell::handle_menu_event(app->handle(), {"quit"}); });
     ASSERT_TRUE(app->backend().wait_for_testing(
         [](const framework::fake::FakeBackend& b) { return b.quit_code().has_value(); }));
     EXPECT_EQ(app->backend().quit_code(), 0);

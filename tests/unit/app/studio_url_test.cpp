@@ -19,8 +19,9 @@ class StudioAddress : public ::testing::TestWithParam<AddressCase> {};
 TEST_P(StudioAddress, FollowsEveryRule) {
     auto result = studio::validated_url(GetParam().address);
     EXPECT_EQ(result.has_value(), GetParam().passes) << GetParam().address;
-    if (!result)
+    if (!result) {
         EXPECT_EQ(result.error(), "Invalid studio address");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
