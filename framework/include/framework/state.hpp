@@ -23,6 +23,7 @@ class StateRegistry {
         return manage_erased(std::type_index(typeid(T)), std::move(value));
     }
 
+    // For values that cannot move (a mutex inside), pass a shared pointer.
     template <typename T>
     bool manage(T value) {
         return manage<T>(std::make_shared<T>(std::move(value)));

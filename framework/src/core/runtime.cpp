@@ -1,8 +1,25 @@
 #include "framework/runtime.hpp"
 
 #include <algorithm>
+#include <cstdio>
+#include <exception>
 
 namespace framework {
+
+namespace {
+
+// A task must not take its pool thread down with it.
+void run_guarded(Task& task) {
+    try {
+        task();
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "[framework] a runtime task failed: %s\n", error.what());
+    } catch (...) {
+        std::fprintf(stderr, "[framework] a runtime task failed\n");
+    }
+}
+
+}  // namespace
 
 // A queue served by threads started on demand, up to a limit.
 struct Runtime::Pool {
@@ -42,7 +59,7 @@ struct Runtime::Pool {
             Task task = std::move(queue.front());
             queue.pop_front();
             lock.unlock();
-            task();
+            run_guarded(task);
             task = nullptr;
             lock.lock();
         }

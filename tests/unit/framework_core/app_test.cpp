@@ -1,14 +1,11 @@
-#include "framework/app.hpp"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <mutex>
 
-#include "framework/events.hpp"
+#include "app_fixture.hpp"
 #include "framework/extract.hpp"
-#include "framework/fake/fake_app.hpp"
-#include "framework/local_content.hpp"
 #include "test_context.hpp"
 
 namespace framework {
@@ -16,44 +13,15 @@ namespace {
 
 using fake::FakeAnswer;
 using fake::FakeApp;
+using testing::builder_with_main_window;
+using testing::EchoPlugin;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
-
-constexpr std::string_view LOCAL = LOCAL_ORIGIN;
-constexpr const char* REMOTE = "http://127.0.0.1:4100";
-
-std::string local() {
-    return std::string(LOCAL);
-}
-
-WindowOptions main_window() {
-    WindowOptions options;
-    options.label = "main";
-    options.title = "Main";
-    options.init_scripts = {"window.__OWN__ = 1;"};
-    return options;
-}
-
-// A plugin with one command, a page script and a record of its set-up.
-class EchoPlugin final : public Plugin {
-  public:
-    std::string_view name() const override { return "echo"; }
-    void register_commands(PluginCommands& commands) override {
-        commands.add("say", [](CommandCall call) {
-            call.responder.resolve(required_arg<std::string>(call, "text").value_or("?"));
-        });
-    }
-    Result<void> setup(const AppHandle&) override {
-        set_up = true;
-        return {};
-    }
-    std::vector<InitScript> init_scripts() const override { return {{"window.__ECHO__ = 1;"}}; }
-    bool set_up = false;
-};
-
-struct KeptState {
-    int value;
-};
+using testing::KeptState;
+using testing::local;
+using testing::main_window;
+using testing::REMOTE;
+using testing::start;
 
 // Counts how many values were destroyed.
 struct Counted {
@@ -65,61 +33,6 @@ struct Counted {
     }
     std::atomic<int>* destroyed;
 };
-
-// The application's own commands for these tests.
-bool test_invoke_handler(CommandCall& call) {
-    if (call.name == "ping") {
-        call.responder.resolve("pong");
-        return true;
-    }
-    if (call.name == "read_state") {
-        auto state = managed_state<KeptState>(call);
-        call.responder.respond(state ? Result<Json>(Json((*state)->value))
-                                     : Result<Json>(fail(state.error())));
-        return true;
-    }
-    if (call.name == "slow_task") {
-        call.app.runtime().spawn([call = std::move(call)]() mutable {
-            auto window = calling_window(call);
-            auto shown = window ? window->show() : Result<void>(fail(window.error()));
-            call.responder.respond(shown ? Result<Json>(Json("shown"))
-                                         : Result<Json>(fail(shown.error())));
-        });
-        return true;
-    }
-    if (call.name == "bad_utf8") {
-        call.responder.resolve(std::string("\xFF"));
-        return true;
-    }
-    if (call.name == "dropped")
-        return true;  // takes the call and lets its responder go unanswered
-    return false;
-}
-
-AppBuilder builder_with_main_window(std::vector<std::string>* order = nullptr) {
-    AppBuilder builder;
-    builder.invoke_handler(&test_invoke_handler);
-    builder.plugin(std::make_unique<EchoPlugin>());
-    builder.setup([order](const AppHandle& app) -> Result<void> {
-        if (order)
-            order->push_back(app.main_thread().is_main_thread() ? "setup on main"
-                                                                : "setup elsewhere");
-        auto window = app.build_window(main_window());
-        if (!window)
-            return fail(window.error());
-        return {};
-    });
-    return builder;
-}
-
-std::unique_ptr<FakeApp> start(AppBuilder builder,
-                               std::vector<std::string> granted = {},
-                               RunEventHandler handler = {}) {
-    auto app =
-        FakeApp::start(std::move(builder), testing::make_context(granted), std::move(handler));
-    EXPECT_TRUE(app) << app.error();
-    return app ? std::move(*app) : nullptr;
-}
 
 TEST(App, SetupRunsOnceOnTheMainThreadBeforeReady) {
     std::vector<std::string> order;
@@ -222,6 +135,14 @@ TEST(App, ManagedStateKeepsTheFirstValue) {
     EXPECT_FALSE(handle.manage(Counted(destroyed)));
     EXPECT_EQ(destroyed.load(), 1) << "the second value is dropped at once";
     EXPECT_NE(handle.try_state<Counted>(), nullptr);
+
+    struct Locked {
+        std::mutex mutex;
+        int value = 9;
+    };
+    auto shared = std::make_shared<Locked>();
+    EXPECT_TRUE(handle.manage(shared));
+    EXPECT_EQ(handle.try_state<Locked>(), shared) << "a shared value is kept, not copied";
 }
 
 TEST(App, TaskCommandReachesTheWindowFromAWorker) {
@@ -376,119 +297,6 @@ TEST(App, TrayMenuEventsReachTheHandlerOnTheMainThread) {
     bad.id = "second";
     bad.menu = Menu{{{"", "Nameless"}}};
     EXPECT_FALSE(app->handle().build_tray(std::move(bad)));
-}
-
-const std::vector<std::string> EVENT_GRANTS = {"plugin:event|listen", "plugin:event|unlisten",
-                                               "plugin:event|emit", "plugin:event|emit_to"};
-
-TEST(Events, NativeEmitReachesEveryListener) {
-    auto app = start(builder_with_main_window(), EVENT_GRANTS);
-    ASSERT_TRUE(app);
-    auto id = app->invoke("main", local(), "plugin:event|listen",
-                          {{"event", "progress"}, {"handler", 17}});
-    ASSERT_TRUE(id) << id.error();
-    ASSERT_TRUE(id->is_number_unsigned());
-
-    app->handle().emit("progress", {{"done", 5}});
-    app->handle().emit("other", 1);
-    // Emits from other threads are posted; a round trip through the loop flushes them.
-    ASSERT_TRUE(app->backend().run_on_main_for_testing([] {}));
-    EXPECT_THAT(app->backend().evaluated_scripts("main"),
-                ElementsAre("window.__BRIMLY_INTERNALS__.dispatchEvent(17,{\"event\":\"progress\","
-                            "\"id\":" +
-                            id->dump() + ",\"payload\":{\"done\":5}});"));
-
-    ASSERT_TRUE(app->invoke("main", local(), "plugin:event|unlisten",
-                            {{"event", "progress"}, {"eventId", *id}}));
-    app->handle().emit("progress", 2);
-    ASSERT_TRUE(app->backend().run_on_main_for_testing([] {}));
-    EXPECT_EQ(app->backend().evaluated_scripts("main").size(), 1U);
-}
-
-TEST(Events, PageEmitAndEmitTo) {
-    auto app = start(builder_with_main_window(), EVENT_GRANTS);
-    ASSERT_TRUE(app);
-    ASSERT_TRUE(
-        app->invoke("main", local(), "plugin:event|listen", {{"event", "a"}, {"handler", 1}}));
-    ASSERT_TRUE(
-        app->invoke("main", local(), "plugin:event|emit", {{"event", "a"}, {"payload", "x"}}));
-    ASSERT_TRUE(app->invoke("main", local(), "plugin:event|emit_to",
-                            {{"target", {{"label", "elsewhere"}}}, {"event", "a"}}));
-    ASSERT_TRUE(
-        app->invoke("main", local(), "plugin:event|emit_to", {{"target", "main"}, {"event", "a"}}));
-    const auto scripts = app->backend().evaluated_scripts("main");
-    ASSERT_EQ(scripts.size(), 2U);
-    EXPECT_THAT(scripts[0], HasSubstr("\"payload\":\"x\""));
-    EXPECT_THAT(scripts[1], HasSubstr("\"payload\":null"));
-}
-
-TEST(Events, ListenersAreForgottenWhenThePageReloads) {
-    auto app = start(builder_with_main_window(), EVENT_GRANTS);
-    ASSERT_TRUE(app);
-    ASSERT_TRUE(
-        app->invoke("main", local(), "plugin:event|listen", {{"event", "a"}, {"handler", 1}}));
-    ASSERT_EQ(app->backend().navigate_for_testing("main", "brimly://localhost/index.html"), true);
-    app->handle().emit("a", 1);
-    ASSERT_TRUE(app->backend().run_on_main_for_testing([] {}));
-    EXPECT_TRUE(app->backend().evaluated_scripts("main").empty());
-}
-
-TEST(Events, NamesAreChecked) {
-    auto app = start(builder_with_main_window(), EVENT_GRANTS);
-    ASSERT_TRUE(app);
-    auto bad =
-        app->invoke("main", local(), "plugin:event|listen", {{"event", "a b"}, {"handler", 1}});
-    ASSERT_FALSE(bad);
-    EXPECT_EQ(bad.error(),
-              "Event name must include only alphanumeric characters, `-`, `/`, `:` and `_`.");
-}
-
-TEST(Events, PayloadCannotBreakOutOfTheScript) {
-    const std::string statement =
-        event_dispatch_statement(1, "e", 2, Json("</script>\xE2\x80\xA8"));
-    EXPECT_EQ(statement.find("</script>"), std::string::npos);
-    EXPECT_EQ(statement.find("\xE2\x80\xA8"), std::string::npos);
-    EXPECT_THAT(statement, HasSubstr("\\u003c/script>\\u2028"));
-}
-
-TEST(WindowCommands, ActOnTheCallingWindow) {
-    auto app =
-        start(builder_with_main_window(),
-              {"plugin:window|minimize", "plugin:window|toggle_maximize",
-               "plugin:window|is_maximized", "plugin:app|version", "plugin:app|framework_version"});
-    ASSERT_TRUE(app);
-    EXPECT_EQ(app->invoke("main", local(), "plugin:window|minimize"), FakeAnswer(Json(nullptr)));
-    EXPECT_EQ(app->invoke("main", local(), "plugin:window|toggle_maximize"),
-              FakeAnswer(Json(nullptr)));
-    EXPECT_EQ(app->invoke("main", local(), "plugin:window|is_maximized"), FakeAnswer(Json(true)));
-    EXPECT_EQ(app->invoke("main", local(), "plugin:app|version"), FakeAnswer(Json("2.3.4")));
-    EXPECT_EQ(app->invoke("main", local(), "plugin:app|framework_version"),
-              FakeAnswer(Json(std::string(FRAMEWORK_VERSION))));
-    auto record = app->backend().window_record("main");
-    ASSERT_TRUE(record);
-    EXPECT_THAT(record->requests, ElementsAre("minimize", "maximize"));
-}
-
-TEST(Responder, AnswersOnce) {
-    std::vector<std::pair<ResponseKind, std::string>> sent;
-    {
-        Responder responder(
-            [&](ResponseKind kind, std::string json) { sent.emplace_back(kind, std::move(json)); });
-        Responder copy = responder;
-        copy.reject("first \"quoted\"");
-        responder.resolve(true);
-        EXPECT_TRUE(responder.answered());
-    }
-    ASSERT_EQ(sent.size(), 1U);
-    EXPECT_EQ(sent[0].first, ResponseKind::error);
-    EXPECT_EQ(sent[0].second, "\"first \\\"quoted\\\"\"");
-}
-
-TEST(SemVer, ParsesAndFormats) {
-    EXPECT_EQ(SemVer::parse("1.0.6")->to_string(), "1.0.6");
-    EXPECT_EQ(SemVer::parse("1.2.3-beta.1+build.5")->to_string(), "1.2.3-beta.1+build.5");
-    for (const char* bad : {"1.0", "v1.0.6", "01.0.6", "1.0.6-", "1..6", "1.0.6+", ""})
-        EXPECT_FALSE(SemVer::parse(bad)) << bad;
 }
 
 }  // namespace

@@ -30,6 +30,14 @@ TEST(Runtime, DestructorRunsEverythingQueued) {
     EXPECT_EQ(done.load(), 400);
 }
 
+TEST(Runtime, AThrowingTaskDoesNotStopThePool) {
+    Runtime runtime(1);
+    runtime.spawn([] { throw std::runtime_error("boom"); });
+    std::promise<int> after;
+    runtime.spawn([&] { after.set_value(1); });
+    EXPECT_EQ(after.get_future().get(), 1);
+}
+
 TEST(Runtime, BlockingPoolGrowsBeyondTheWorkers) {
     // Eight blocking tasks that only finish together: a pool of two would hang.
     Runtime runtime(2, 16);
