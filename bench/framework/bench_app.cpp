@@ -55,9 +55,16 @@ const char* ROUNDTRIP_JS = R"(
     }
     return { kind, calls: count, channel_page_mean_ms: totalA / count, bare_page_mean_ms: totalB / count };
   };
+  // The floor seen from an isolated world, where the channel's own handler lives.
+  const isolated = (count, block) => new Promise((resolve) => {
+    window.addEventListener('bench:isolated-done', resolve, { once: true });
+    window.dispatchEvent(new CustomEvent('bench:isolated', { detail: count + ':' + block }));
+  });
   await race('warmup', 500, (b) => invoke('noop', { block: b, warmup: true }), (b) => bare('warmup:' + b));
   const result = { pages: [] };
   result.pages.push(await race('noop', config.calls, (b) => invoke('noop', { block: b }), (b) => bare('noop:' + b)));
+  for (let done = 0, block = 0; done < config.calls; done += BLOCK, block++)
+    await isolated(Math.min(BLOCK, config.calls - done), block);
   result.pages.push(await race('big', config.big_calls,
     async (b) => { await invoke('big', { block: b }); },
     async (b) => { JSON.parse(await bare('big:' + b)); }));
@@ -119,18 +126,6 @@ AppContext bench_context(std::map<std::string, std::string> files) {
     context.assets = std::move(assets);
     context.global_api_scripts = {core_api_script()};
     return context;
-}
-
-WebKitUserContentManager* content_manager_of_first_window() {
-    GList* toplevels = gtk_window_list_toplevels();
-    WebKitUserContentManager* manager = nullptr;
-    for (GList* item = toplevels; item && !manager; item = item->next) {
-        GtkWidget* child = gtk_bin_get_child(GTK_BIN(item->data));
-        if (child && WEBKIT_IS_WEB_VIEW(child))
-            manager = webkit_web_view_get_user_content_manager(WEBKIT_WEB_VIEW(child));
-    }
-    g_list_free(toplevels);
-    return manager;
 }
 
 // Arrival times of the calls, by kind ("noop", "big"), channel and block.
@@ -227,6 +222,43 @@ int run_app(AppContext context, InvokeHandler handler, std::vector<std::string> 
     return app->run_return({});
 }
 
+WebKitWebView* webview_of_first_window() {
+    GList* toplevels = gtk_window_list_toplevels();
+    WebKitWebView* webview = nullptr;
+    for (GList* item = toplevels; item && !webview; item = item->next) {
+        GtkWidget* child = gtk_bin_get_child(GTK_BIN(item->data));
+        if (child && WEBKIT_IS_WEB_VIEW(child))
+            webview = WEBKIT_WEB_VIEW(child);
+    }
+    g_list_free(toplevels);
+    return webview;
+}
+
+constexpr const char* ISOLATED_WORLD = "bench";
+
+// Runs in the isolated world: posts a block of calls to its own bare handler.
+constexpr const char* ISOLATED_FLOOR_JS = R"(
+window.addEventListener('bench:isolated', async (event) => {
+  const [count, block] = event.detail.split(':');
+  for (let i = 0; i < Number(count); i++)
+    await window.webkit.messageHandlers.bare.postMessage('noop_isolated:' + block);
+  window.dispatchEvent(new CustomEvent('bench:isolated-done'));
+});
+)";
+
+void install_floors(BareFloor* floor) {
+    WebKitWebView* webview = webview_of_first_window();
+    WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(webview);
+    for (const char* world : {static_cast<const char*>(nullptr), ISOLATED_WORLD}) {
+        webkit_user_content_manager_register_script_message_handler_with_reply(manager, "bare",
+                                                                               world);
+    }
+    g_signal_connect(manager, "script-message-with-reply-received::bare",
+                     G_CALLBACK(on_bare_message), floor);
+    webkit_web_view_evaluate_javascript(webview, ISOLATED_FLOOR_JS, -1, ISOLATED_WORLD, nullptr,
+                                        nullptr, nullptr, nullptr);
+}
+
 Json compare(const Arrivals& arrivals, const std::string& kind) {
     Json channel = summary(arrivals.round_trips(kind, "channel"));
     Json bare = summary(arrivals.round_trips(kind, "bare"));
@@ -256,20 +288,18 @@ int roundtrip(int calls, int big_calls) {
             return true;
         }
         if (call.name == "bench_ready") {
-            WebKitUserContentManager* manager = content_manager_of_first_window();
-            webkit_user_content_manager_register_script_message_handler_with_reply(manager, "bare",
-                                                                                   nullptr);
-            g_signal_connect(manager, "script-message-with-reply-received::bare",
-                             G_CALLBACK(on_bare_message), &floor);
+            install_floors(&floor);
             call.responder.resolve(Json{{"calls", calls}, {"big_calls", big_calls}});
             return true;
         }
         if (call.name == "bench_report") {
-            Json report = {{"answer_bytes", floor.big_text.size()},
-                           {"noop", compare(arrivals, "noop")},
-                           {"big", compare(arrivals, "big")},
-                           {"big_written", compare(arrivals, "big_written")},
-                           {"page", std::get<Json>(call.payload)["pages"]}};
+            Json report = {
+                {"answer_bytes", floor.big_text.size()},
+                {"noop", compare(arrivals, "noop")},
+                {"noop_isolated_floor", summary(arrivals.round_trips("noop_isolated", "bare"))},
+                {"big", compare(arrivals, "big")},
+                {"big_written", compare(arrivals, "big_written")},
+                {"page", std::get<Json>(call.payload)["pages"]}};
             std::printf("%s\n", report.dump().c_str());
             std::fflush(stdout);
             call.responder.resolve(nullptr);

@@ -194,6 +194,10 @@ def round_trip(app, calls, big_calls):
             print(f"{label + ' ' + side:34}{figures['samples']:7}{figures['median_ms']:11.3f}"
                   f"{figures['p99_ms']:9.3f}{figures['mean_ms']:9.3f}")
         print(f"{label + ' ratio':34}{'':7}{entry['median_ratio']:11.2f}{entry['p99_ratio']:9.2f}")
+        if kind == "noop" and report.get("noop_isolated_floor"):
+            figures = report["noop_isolated_floor"]
+            print(f"{'no-op bare, isolated world':34}{figures['samples']:7}{figures['median_ms']:11.3f}"
+                  f"{figures['p99_ms']:9.3f}{figures['mean_ms']:9.3f}")
 
 
 def main():

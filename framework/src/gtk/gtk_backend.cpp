@@ -52,7 +52,6 @@ class GtkBackend final : public Backend {
   public:
     GtkBackend() : m_resource_dir(find_resource_dir()) {}
     ~GtkBackend() override {
-        m_scheme.reset();
         if (m_context)
             g_object_unref(m_context);
     }
@@ -65,7 +64,7 @@ class GtkBackend final : public Backend {
             return fail("cannot open a display");
         m_host = &host;
         m_context = webkit_web_context_new();
-        m_scheme = std::make_unique<gtk::SchemeServer>(
+        gtk::serve_scheme(
             m_context, std::string(LOCAL_SCHEME),
             [&host](const SchemeRequest& request) -> std::expected<SchemeResponse, std::string> {
                 Result<AssetResponse> asset = host.serve_local(request.path);
@@ -107,7 +106,6 @@ class GtkBackend final : public Backend {
     std::filesystem::path m_resource_dir;
     BackendHost* m_host = nullptr;
     WebKitWebContext* m_context = nullptr;
-    std::unique_ptr<gtk::SchemeServer> m_scheme;
 };
 
 }  // namespace

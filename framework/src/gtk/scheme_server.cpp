@@ -37,10 +37,12 @@ void finish(WebKitURISchemeRequest* request, SchemeResponse response) {
     g_bytes_unref(bytes);
 }
 
-}  // namespace
+using SharedHandler = std::shared_ptr<const SchemeHandler>;
 
-struct SchemeServer::Job {
-    const SchemeServer* server;
+// One request on its way through the worker; it keeps the handler alive even
+// if the context goes away meanwhile.
+struct Job {
+    SharedHandler handler;
     WebKitURISchemeRequest* request;  // a reference of our own
     SchemeRequest copy;
     std::expected<SchemeResponse, std::string> answer = std::unexpected("no answer");
@@ -48,37 +50,10 @@ struct SchemeServer::Job {
     ~Job() { g_object_unref(request); }
 };
 
-SchemeServer::SchemeServer(WebKitWebContext* context,
-                           const std::string& scheme,
-                           SchemeHandler handler)
-    : m_handler(std::move(handler)) {
-    webkit_web_context_register_uri_scheme(context, scheme.c_str(), &SchemeServer::on_request, this,
-                                           nullptr);
-    WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
-    webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
-    webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
-}
-
-void SchemeServer::on_request(WebKitURISchemeRequest* request, gpointer self) {
-    // The request object is read here, on the main thread; only the copy
-    // travels to the worker.
-    auto* job = new Job{static_cast<const SchemeServer*>(self),
-                        WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request)),
-                        {}};
-    job->copy.uri = webkit_uri_scheme_request_get_uri(request);
-    job->copy.path = webkit_uri_scheme_request_get_path(request);
-    const char* method = webkit_uri_scheme_request_get_http_method(request);
-    job->copy.method = method ? method : "GET";
-    GTask* task = g_task_new(nullptr, nullptr, &SchemeServer::finish_on_main, job);
-    g_task_set_task_data(task, job, nullptr);
-    g_task_run_in_thread(task, &SchemeServer::answer_in_thread);
-    g_object_unref(task);
-}
-
-void SchemeServer::answer_in_thread(GTask* task, gpointer, gpointer data, GCancellable*) {
+void answer_in_thread(GTask* task, gpointer, gpointer data, GCancellable*) {
     auto* job = static_cast<Job*>(data);
     try {
-        job->answer = job->server->m_handler(job->copy);
+        job->answer = (*job->handler)(job->copy);
     } catch (const std::exception& error) {
         job->answer = std::unexpected(std::string(error.what()));
     } catch (...) {
@@ -87,13 +62,40 @@ void SchemeServer::answer_in_thread(GTask* task, gpointer, gpointer data, GCance
     g_task_return_boolean(task, TRUE);
 }
 
-void SchemeServer::finish_on_main(GObject*, GAsyncResult*, gpointer data) {
+void finish_on_main(GObject*, GAsyncResult*, gpointer data) {
     auto* job = static_cast<Job*>(data);
     if (job->answer)
         finish(job->request, std::move(*job->answer));
     else
         fail(job->request, job->answer.error());
     delete job;
+}
+
+// The request object is read here, on the main thread; only the copy travels
+// to the worker.
+void on_request(WebKitURISchemeRequest* request, gpointer data) {
+    auto* job = new Job{
+        *static_cast<SharedHandler*>(data), WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request)), {}};
+    job->copy.uri = webkit_uri_scheme_request_get_uri(request);
+    job->copy.path = webkit_uri_scheme_request_get_path(request);
+    const char* method = webkit_uri_scheme_request_get_http_method(request);
+    job->copy.method = method ? method : "GET";
+    GTask* task = g_task_new(nullptr, nullptr, &finish_on_main, job);
+    g_task_set_task_data(task, job, nullptr);
+    g_task_run_in_thread(task, &answer_in_thread);
+    g_object_unref(task);
+}
+
+}  // namespace
+
+void serve_scheme(WebKitWebContext* context, const std::string& scheme, SchemeHandler handler) {
+    auto* shared = new SharedHandler(std::make_shared<const SchemeHandler>(std::move(handler)));
+    webkit_web_context_register_uri_scheme(
+        context, scheme.c_str(), &on_request, shared,
+        [](gpointer data) { delete static_cast<SharedHandler*>(data); });
+    WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
+    webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
+    webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
 }
 
 }  // namespace framework::gtk

@@ -18,7 +18,7 @@ void GtkFixture::SetUpTestSuite() {
 WebKitWebContext* GtkFixture::context() {
     static WebKitWebContext* context = [] {
         WebKitWebContext* created = webkit_web_context_new_ephemeral();
-        static SchemeServer server(created, "brimly", &GtkFixture::serve);
+        serve_scheme(created, "brimly", &GtkFixture::serve);
         return created;
     }();
     return context;
