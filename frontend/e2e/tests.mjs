@@ -284,4 +284,21 @@ export const tests = [
       noViolations(page);
     },
   },
+  {
+    name: "settings that say not onboarded open the onboarding",
+    async run(t) {
+      const agent = await withAgent(t, { TASKHAND_FIXTURE_ONBOARDED: "0" });
+      const page = await openPage(t.context, t.pageOrigin, agent);
+      const dialog = page.locator("[data-testid=onboarding]");
+      await dialog.waitFor();
+      await dialog.getByRole("button", { name: "Get started" }).click();
+      await eventually(
+        () => agent.records().filter((r) => r.path === "/v1/settings/onboarded").map((r) => r.body),
+        (bodies) => bodies.length === 1 && bodies[0].value === true,
+        { what: "onboarded written" },
+      );
+      assert.equal(await dialog.count(), 0);
+      noViolations(page);
+    },
+  },
 ];
