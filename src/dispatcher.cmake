@@ -5,5 +5,5 @@ add_library(brimly_dispatcher STATIC
 target_include_directories(brimly_dispatcher PUBLIC ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(brimly_dispatcher
   PUBLIC brimly_framework_core brimly_keep_awake brimly_startup brimly_updates
-         brimly_account_auth_command brimly_studio
+         brimly_account_auth_command brimly_studio brimly_dictation
   PRIVATE brimly_warnings)

@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "account_auth/account_auth_args.hpp"
+#include "dictation/dictation_commands.hpp"
 #include "framework/extract.hpp"
 #include "keep_awake.hpp"
 #include "shell_commands.hpp"
@@ -69,6 +70,58 @@ Result<Json> close_creation_studio_command(const CommandCall& call, const Comman
     return nullptr;
 }
 
+// The ten dictation rows: the shared Dictation, then the module's body.
+template <auto Body>
+Result<Json> dictation_command(const CommandCall& call, const CommandServices&) {
+    auto dictation = framework::managed_state<vyx_stt::Dictation>(call);
+    if (!dictation)
+        return std::unexpected(std::move(dictation.error()));
+    return Body(call, **dictation);
+}
+
+Result<Json> get_dictation_status(const CommandCall&, vyx_stt::Dictation& dictation) {
+    return dictation::get_dictation_status(dictation);
+}
+Result<Json> dictation_level(const CommandCall&, vyx_stt::Dictation& dictation) {
+    return dictation::dictation_level(dictation);
+}
+Result<Json> cancel_dictation(const CommandCall&, vyx_stt::Dictation& dictation) {
+    return dictation::cancel_dictation(dictation);
+}
+Result<Json> delete_dictation_model(const CommandCall&, vyx_stt::Dictation& dictation) {
+    return dictation::delete_dictation_model(dictation);
+}
+Result<Json> mark_dictation_test_passed(const CommandCall&, vyx_stt::Dictation& dictation) {
+    return dictation::mark_dictation_test_passed(dictation);
+}
+Result<Json> cancel_dictation_model_download(const CommandCall&, vyx_stt::Dictation& dictation) {
+    return dictation::cancel_dictation_model_download(dictation);
+}
+Result<Json> start_dictation(const CommandCall&, vyx_stt::Dictation& dictation) {
+    const auto& check = dictation::device_compatibility_check();
+    if (auto gate = dictation::start_dictation_gate(check()); !gate)
+        return std::unexpected(std::move(gate.error()));
+    return dictation::run_blocking_job(
+        "start_dictation", [&] { return dictation::start_dictation_job(dictation, check); });
+}
+Result<Json> stop_dictation(const CommandCall&, vyx_stt::Dictation& dictation) {
+    return dictation::run_blocking_job("stop_dictation",
+                                       [&] { return dictation::stop_dictation_job(dictation); });
+}
+Result<Json> download_dictation_model(const CommandCall& call, vyx_stt::Dictation& dictation) {
+    const framework::AppHandle& app = call.app;
+    dictation::EventEmitter emit = [app](std::string_view event, const Json& payload) {
+        app.emit(event, payload);
+    };
+    return dictation::run_blocking_job("download_dictation_model", [&] {
+        return dictation::download_dictation_model_job(dictation, emit);
+    });
+}
+Result<Json> verify_dictation_model(const CommandCall&, vyx_stt::Dictation& dictation) {
+    return dictation::run_blocking_job(
+        "verify_dictation_model", [&] { return dictation::verify_dictation_model_job(dictation); });
+}
+
 Result<Json> account_authenticate_command(const CommandCall& call,
                                           const CommandServices& services) {
     auto args = account_auth::account_auth_args(call);
@@ -94,13 +147,26 @@ constexpr auto COMMANDS = std::to_array<CommandRow>({
     {"app_version", CommandRun::sync, &app_version_command},
     {"get_keep_awake", CommandRun::sync, &get_keep_awake_command},
     {"set_keep_awake", CommandRun::sync, &set_keep_awake_command},
+    {"stop_dictation", CommandRun::blocking, &dictation_command<stop_dictation>},
     {"download_update", CommandRun::task, &download_update_command},
+    {"dictation_level", CommandRun::sync, &dictation_command<dictation_level>},
+    {"start_dictation", CommandRun::blocking, &dictation_command<start_dictation>},
     {"check_for_update", CommandRun::blocking, &check_for_update_command},
+    {"cancel_dictation", CommandRun::sync, &dictation_command<cancel_dictation>},
     {"start_window_drag", CommandRun::sync, &start_window_drag_command},
+    {"get_dictation_status", CommandRun::sync, &dictation_command<get_dictation_status>},
     {"account_authenticate", CommandRun::blocking, &account_authenticate_command},
     {"clear_pending_update", CommandRun::sync, &clear_pending_update_command},
     {"open_creation_studio", CommandRun::blocking, &open_creation_studio_command},
     {"close_creation_studio", CommandRun::sync, &close_creation_studio_command},
+    {"delete_dictation_model", CommandRun::sync, &dictation_command<delete_dictation_model>},
+    {"verify_dictation_model", CommandRun::blocking, &dictation_command<verify_dictation_model>},
+    {"download_dictation_model", CommandRun::blocking,
+     &dictation_command<download_dictation_model>},
+    {"mark_dictation_test_passed", CommandRun::sync,
+     &dictation_command<mark_dictation_test_passed>},
+    {"cancel_dictation_model_download", CommandRun::sync,
+     &dictation_command<cancel_dictation_model_download>},
 });
 
 static_assert(std::ranges::is_sorted(COMMANDS, {}, [](const CommandRow& row) {

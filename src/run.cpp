@@ -5,6 +5,7 @@
 #include "account_settings.hpp"
 #include "context/app_context.hpp"
 #include "context/embedded_assets.hpp"
+#include "dictation/dictation_commands.hpp"
 #include "dispatcher.hpp"
 #include "framework/app.hpp"
 #include "gtk/gtk_backend.hpp"
@@ -46,7 +47,8 @@ framework::AppBuilder register_handlers(StartupValues values) {
     const std::string helper = keep_awake_helper_path(platform::executable_path());
     framework::AppBuilder builder;
     builder.invoke_handler(make_invoke_handler(command_services(helper)));
-    builder.setup([values = std::move(values), services = SetupServices{helper}](
+    builder.setup([values = std::move(values),
+                   services = SetupServices{helper, &dictation::create_dictation_for_state_dir}](
                       const framework::AppHandle& app) mutable -> framework::Result<void> {
         auto done = setup_app(app, std::move(values), services);
         if (!done)

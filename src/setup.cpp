@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 
+#include "dictation.hpp"
 #include "keep_awake.hpp"
 #include "lifecycle.hpp"
 #include "platform/executable_path.hpp"
@@ -39,6 +40,17 @@ void launch_agent_server(const framework::AppHandle& app, const StartupValues& v
 void restore_keep_awake_state(const framework::AppHandle& app, const SetupServices& services) {
     app.manage(std::make_shared<KeepAwakeState>(
         restore_keep_awake(services.keep_awake_helper, state_dir())));
+}
+
+framework::Result<void> register_dictation(const framework::AppHandle& app,
+                                           const SetupServices& services) {
+    if (!services.make_dictation)
+        return {};
+    auto dictation = services.make_dictation(state_dir());
+    if (!dictation)
+        return std::unexpected(std::move(dictation.error()));
+    app.manage(std::move(*dictation));
+    return {};
 }
 
 }  // namespace
@@ -93,6 +105,8 @@ framework::Result<void> setup_app(const framework::AppHandle& app,
                                   const SetupServices& services) {
     launch_agent_server(app, values);
     restore_keep_awake_state(app, services);
+    if (auto registered = register_dictation(app, services); !registered)
+        return registered;
     if (auto built = build_main_window(app, std::move(values.init_script)); !built)
         return built;
     return build_tray(app);

@@ -7,12 +7,20 @@
 // to the thread that starts them).
 
 #include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <functional>
+#include <memory>
 #include <span>
 #include <string>
 
 #include "framework/app.hpp"
 #include "framework/image.hpp"
 #include "startup.hpp"
+
+namespace vyx_stt {
+class Dictation;
+}
 
 namespace shell {
 
@@ -26,7 +34,13 @@ inline constexpr std::uint32_t TRAY_ICON_SIDE = 44;
 // What the setup step starts besides the window; the program passes the real
 // ones, tests their own.
 struct SetupServices {
+    using DictationFactory =
+        std::function<std::expected<std::shared_ptr<vyx_stt::Dictation>, std::string>(
+            const std::filesystem::path& state_dir)>;
+
     std::string keep_awake_helper;
+    // Makes the shared dictation state for the state directory and starts its worker.
+    DictationFactory make_dictation;
 };
 
 [[nodiscard]] framework::Result<void> setup_app(const framework::AppHandle& app,

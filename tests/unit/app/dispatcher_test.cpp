@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "app_fixture.hpp"
+#include "dictation.hpp"
+#include "fake_audio_layer.hpp"
 #include "keep_awake.hpp"
 #include "support/temp_dir.hpp"
 
@@ -68,9 +70,15 @@ class DispatcherTest : public ::testing::Test {
         services.release_feed.endpoint = "http://127.0.0.1:9/releases/latest.json";
         m_app = app_test::start_app(
             shell::make_invoke_handler(std::move(services)),
-            [manage_keep_awake](const framework::AppHandle& app) -> framework::Result<void> {
-                if (manage_keep_awake)
+            [this, manage_keep_awake](const framework::AppHandle& app) -> framework::Result<void> {
+                if (manage_keep_awake) {
                     app.manage(std::make_shared<shell::KeepAwakeState>(std::nullopt));
+                    auto dictation =
+                        vyx_stt::Dictation::create(m_state.path() / "models", m_audio->layer());
+                    if (!dictation)
+                        return std::unexpected(dictation.error());
+                    app.manage(std::move(*dictation));
+                }
                 return app_test::build_page_window(app, "main");
             });
         ASSERT_TRUE(m_app);
@@ -88,6 +96,7 @@ class DispatcherTest : public ::testing::Test {
     }
 
     shell_test::TempDir m_state;
+    std::shared_ptr<vyx_stt::FakeAudio> m_audio = vyx_stt::FakeAudio::create();
     FakeSignIn m_sign_in;
     std::unique_ptr<FakeApp> m_app;
 };
@@ -105,9 +114,26 @@ TEST_F(DispatcherTest, NamesMatchOnlyAsAWholeAndByCase) {
 }
 
 TEST(DispatcherTable, LengthsAndNamesAreFound) {
-    for (std::string_view name :
-         {"app_version", "get_keep_awake", "set_keep_awake", "start_window_drag",
-          "account_authenticate", "check_for_update", "download_update", "clear_pending_update"}) {
+    for (std::string_view name : {"app_version",
+                                  "get_keep_awake",
+                                  "set_keep_awake",
+                                  "start_window_drag",
+                                  "open_creation_studio",
+                                  "close_creation_studio",
+                                  "get_dictation_status",
+                                  "dictation_level",
+                                  "cancel_dictation",
+                                  "delete_dictation_model",
+                                  "mark_dictation_test_passed",
+                                  "cancel_dictation_model_download",
+                                  "start_dictation",
+                                  "stop_dictation",
+                                  "download_dictation_model",
+                                  "verify_dictation_model",
+                                  "account_authenticate",
+                                  "check_for_update",
+                                  "download_update",
+                                  "clear_pending_update"}) {
         const shell::CommandRow* row = shell::find_command(name);
         ASSERT_NE(row, nullptr) << name;
         EXPECT_EQ(row->name, name);
@@ -176,11 +202,12 @@ TEST_F(DispatcherTest, KeepAwakeThroughTheTable) {
 
 TEST_F(DispatcherTest, UnmanagedStateIsRejectedWithTheFrameworkText) {
     start(/*manage_keep_awake=*/false);
-    auto answer = call("get_keep_awake");
-    ASSERT_FALSE(answer);
-    EXPECT_EQ(answer.error(),
-              "state not managed for field `state` on command `get_keep_awake`. You must call "
-              "`.manage()` before using this command");
+    for (std::string command : {"get_keep_awake", "get_dictation_status", "stop_dictation"}) {
+        auto answer = call(command);
+        ASSERT_FALSE(answer);
+        EXPECT_EQ(answer.error(), "state not managed for field `state` on command `" + command +
+                                      "`. You must call `.manage()` before using this command");
+    }
 }
 
 TEST_F(DispatcherTest, WindowDragNeedsAWindow) {
@@ -224,6 +251,30 @@ TEST_F(DispatcherTest, TwoTaskCallsInFlightAreBothAnswered) {
     b.join();
     EXPECT_TRUE(first) << first.error();
     EXPECT_TRUE(second) << second.error();
+}
+
+TEST_F(DispatcherTest, DictationRowsReachTheSharedState) {
+    start();
+    auto status = call("get_dictation_status");
+    ASSERT_TRUE(status) << status.error();
+    ASSERT_TRUE(status->is_object());
+    EXPECT_EQ(status->value("recording", true), false);
+    EXPECT_EQ(call("cancel_dictation_model_download"), Json(nullptr));
+    EXPECT_TRUE(call("dictation_level"));
+}
+
+TEST_F(DispatcherTest, TwoStopDictationCallsAreBothAnswered) {
+    start();
+    framework::fake::FakeAnswer first, second;
+    std::thread a([&] { first = call("stop_dictation"); });
+    std::thread b([&] { second = call("stop_dictation"); });
+    a.join();
+    b.join();
+    // Nothing is recording: each call gets its own answer, not a time-out.
+    for (const auto& answer : {first, second}) {
+        ASSERT_FALSE(answer);
+        EXPECT_NE(answer.error(), "no answer within the time limit");
+    }
 }
 
 TEST_F(DispatcherTest, UpdateLookupRunsAsATaskAndPassesItsErrorOn) {

@@ -4,7 +4,9 @@
 #include <csignal>
 
 #include "app_fixture.hpp"
+#include "dictation.hpp"
 #include "dispatcher.hpp"
+#include "fake_audio_layer.hpp"
 #include "keep_awake.hpp"
 #include "lifecycle.hpp"
 #include "setup.hpp"
@@ -37,9 +39,12 @@ class SetupTest : public ::testing::Test {
             helper = m_state.file("helper");
         m_app = app_test::start_app(
             shell::make_invoke_handler({}),
-            [helper](const framework::AppHandle& app) {
+            [helper, audio = m_audio](const framework::AppHandle& app) {
+                auto make_dictation = [audio](const std::filesystem::path& state_dir) {
+                    return vyx_stt::Dictation::create(state_dir / "models", audio->layer());
+                };
                 return shell::setup_app(app, shell::StartupValues{"t", PAGE_SCRIPT, 8765},
-                                        shell::SetupServices{helper});
+                                        shell::SetupServices{helper, make_dictation});
             },
             &shell::handle_run_event);
         ASSERT_TRUE(m_app);
@@ -50,6 +55,7 @@ class SetupTest : public ::testing::Test {
     }
 
     shell_test::TempDir m_state;
+    std::shared_ptr<vyx_stt::FakeAudio> m_audio = vyx_stt::FakeAudio::create();
     std::unique_ptr<FakeApp> m_app;
 };
 
@@ -88,6 +94,7 @@ TEST_F(SetupTest, BuildsTheMainWindowAndTheTray) {
                   {"open", "Open Brimly Tessaro"}, {"settings", "Settings"}, {"quit", "Quit"}}));
 
     ASSERT_TRUE(m_app->handle().try_state<shell::SidecarState>());
+    ASSERT_TRUE(m_app->handle().try_state<vyx_stt::Dictation>());
     EXPECT_FALSE(keep_awake()->active());
 }
 
