@@ -18,13 +18,29 @@ function injectGlobals(options) {
   if (!options.desktop) return;
   const calls = [];
   window.__stubCalls = calls;
-  const answers = options.answers;
+  // Tests may change the answers while the page runs; `{ __reject__: text }` rejects with the text,
+  // `{ __after_ms__: n, value }` answers after a delay.
+  const answers = { ...options.answers };
+  window.__stubAnswers = answers;
   const invoke = async (cmd, args) => {
     calls.push({ cmd, args: args ?? null });
     if (!(cmd in answers)) throw `Command ${cmd} not found`;
-    const answer = answers[cmd];
+    let answer = answers[cmd];
+    if (answer && typeof answer === "object" && "__after_ms__" in answer) {
+      await new Promise((resolve) => setTimeout(resolve, answer.__after_ms__));
+      answer = answer.value;
+    }
     if (answer === "__echo_enabled__") return Boolean(args && args.enabled);
+    if (answer && typeof answer === "object" && "__reject__" in answer) throw answer.__reject__;
     return answer;
+  };
+  const listeners = {};
+  window.__stubEmit = (name, payload) => (listeners[name] ?? []).forEach((handler) => handler({ payload }));
+  const listen = async (name, handler) => {
+    (listeners[name] ??= []).push(handler);
+    return () => {
+      listeners[name] = (listeners[name] ?? []).filter((h) => h !== handler);
+    };
   };
   const current = {
     minimize: async () => void calls.push({ cmd: "window.minimize" }),
@@ -34,7 +50,7 @@ function injectGlobals(options) {
     },
     close: async () => void calls.push({ cmd: "window.close" }),
   };
-  window.__BRIMLY__ = { core: { invoke }, window: { getCurrentWindow: () => current } };
+  window.__BRIMLY__ = { core: { invoke }, event: { listen }, window: { getCurrentWindow: () => current } };
 }
 
 export const DEFAULT_ANSWERS = {

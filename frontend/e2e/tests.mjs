@@ -1,4 +1,5 @@
 import { assert, eventually, noViolations } from "./assert.mjs";
+import { flowTests } from "./flowTests.mjs";
 import { openPage } from "./page.mjs";
 
 async function withAgent(t, envOverrides) {
@@ -301,4 +302,5 @@ export const tests = [
       noViolations(page);
     },
   },
+  ...flowTests,
 ];

@@ -17,6 +17,7 @@ import { rememberLastSession } from "../sessions/lastSession";
 import { useLiveLists } from "../sessions/useLiveLists";
 import type { StartResult } from "../startup/startSequence";
 import { ToolsView } from "../tools/ToolsView";
+import { UpdateBanner } from "../updates/UpdateBanner";
 import { WorkspaceChooser } from "../workspaces/WorkspaceChooser";
 import { hashForView, replaceHash, type View } from "./navigation";
 import { NavRail } from "./NavRail";
@@ -157,6 +158,7 @@ export function Workspace({ start, route }: { start: StartResult; route: Route }
         <WorkspaceChooser recent={lists.recentWorkspaces} onChoose={chooseWorkspace} onClose={() => setChooserOpen(false)} />
       )}
       {onboarding && <OnboardingDialog onClose={() => setOnboarding(false)} />}
+      <UpdateBanner />
     </div>
   );
 }

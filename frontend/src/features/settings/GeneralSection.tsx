@@ -3,6 +3,7 @@ import { useTranslation } from "react-i18next";
 import { appVersion, FALLBACK_VERSION, readSwitch, setSwitch } from "../../shell/commands";
 import { isDesktopMode } from "../../shell/pageApi";
 import { Switch } from "../../ui/Switch";
+import { UpdateCheckRow } from "../updates/UpdateCheckRow";
 
 export function useAppVersion(): string {
   const [version, setVersion] = useState(FALLBACK_VERSION);
@@ -84,6 +85,7 @@ export function GeneralSection({ version }: { version: string }) {
           {version}
         </span>
       </div>
+      {desktop && <UpdateCheckRow />}
     </div>
   );
 }
