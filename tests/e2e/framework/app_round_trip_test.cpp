@@ -237,6 +237,40 @@ parent.postMessage({ origin: location.origin, out }, '*');
     EXPECT_THAT(run.reached, ::testing::Not(::testing::Contains("secret")));
 }
 
+// After the main window navigates to another origin, its page is refused
+// every command; back on local content it reports what it saw.
+TEST(FrameworkRoundTrip, PageOfAnotherOriginIsRefused) {
+    AppRun run;
+    run.files["/index.html"] = R"(<!doctype html><script src="/route.js"></script>)";
+    run.files["/route.js"] = R"(
+(async () => {
+  const invoke = window.__BRIMLY__.core.invoke;
+  const query = new URLSearchParams(location.search);
+  if (location.origin === 'brimly://localhost' && query.has('seen')) {
+    await invoke('report', JSON.parse(query.get('seen')));
+    return;
+  }
+  if (location.origin === 'brimly://localhost') {
+    location.href = 'brimly://elsewhere/index.html';
+    return;
+  }
+  const seen = { origin: location.origin, api: typeof window.__BRIMLY__ };
+  for (const command of ['echo', 'plugin:window|is_visible']) {
+    try { await invoke(command); seen[command] = 'resolved'; } catch (e) { seen[command] = e; }
+  }
+  location.href = 'brimly://localhost/index.html?seen=' + encodeURIComponent(JSON.stringify(seen));
+})();
+)";
+    ASSERT_EQ(run.start(), 0);
+    const Json& r = run.report;
+    SCOPED_TRACE(r.dump());
+    EXPECT_EQ(r["origin"], "brimly://elsewhere");
+    EXPECT_EQ(r["api"], "object");
+    EXPECT_EQ(r["echo"], "Command echo not allowed by ACL");
+    EXPECT_EQ(r["plugin:window|is_visible"], "Command plugin:window|is_visible not allowed by ACL");
+    EXPECT_THAT(run.reached, ::testing::Not(::testing::Contains("echo")));
+}
+
 TEST(FrameworkRoundTrip, InlineScriptWithoutListedHashIsBlocked) {
     const std::string allowed =
         "setTimeout(() => window.__BRIMLY__.core.invoke('report', "
