@@ -135,7 +135,11 @@ TEST_F(StudioCommandsTest, CloseAndBuildFailures) {
     EXPECT_EQ(failed.error(), "Could not open the studio");
     ASSERT_TRUE(open(studio_address(4100)));
     EXPECT_EQ(call("close_creation_studio"), Json(nullptr));
-    EXPECT_TRUE(studio()->closed);
+    // The window goes away on a later turn of the loop.
+    EXPECT_TRUE(m_app->backend().wait_for_testing([](const framework::fake::FakeBackend& b) {
+        auto record = b.window_record("creation-studio");
+        return record && record->closed;
+    }));
 }
 
 }  // namespace
