@@ -7,7 +7,9 @@ import { chromium } from "playwright-core";
 import { CHROMIUM_ARGS, chromiumPath } from "./browser.mjs";
 import { startAgentServer, startPageServer } from "./servers.mjs";
 import { tests } from "./tests.mjs";
+import { conversationTests } from "./conversation.mjs";
 import { takeBootScreenshots, takeScreenshots } from "./screenshots.mjs";
+import { takeConversationScreenshots } from "./conversation-shots.mjs";
 
 const here = dirname(fileURLToPath(import.meta.url));
 const TOKEN = "0123456789abcdef".repeat(4);
@@ -36,7 +38,7 @@ async function main() {
         return { ...server, token: TOKEN };
       },
     };
-    for (const test of tests) {
+    for (const test of [...tests, ...conversationTests]) {
       if (only && !test.name.includes(only)) continue;
       const context = await browser.newContext({ viewport: { width: 1360, height: 900 } });
       const cleanups = [];
@@ -57,6 +59,7 @@ async function main() {
       mkdirSync(out, { recursive: true });
       await takeScreenshots(browser, env, out);
       await takeBootScreenshots(browser, env, out);
+      await takeConversationScreenshots(browser, env, out);
     }
   } finally {
     await browser.close();

@@ -1,10 +1,21 @@
+import { useMemo, useState } from "react";
 import { useTranslation } from "react-i18next";
 import type { JsonObject } from "../../api/json";
 import type { SessionSummary } from "../../api/sessions";
+import type { AgentSettings } from "../../api/settings";
 import { Icon } from "../../ui/Icon";
 import { providerMark } from "../../ui/providerMarks";
+import type { ApprovalDecision, OutgoingAttachment } from "../../ws/clientMessages";
+import { SessionActions } from "../sessions/SessionActions";
 import { WelcomeExamples } from "../welcome/WelcomeExamples";
-import { historyLines } from "./historyText";
+import { Composer } from "./Composer";
+import { composerTarget, newSessionId, shownText } from "./composerRules";
+import { MessageList, type EntryHandlers } from "./MessageList";
+import { keyText } from "./texts";
+import { filesOf, imagesOf, queueFirstMessage, useSessionConversation } from "./useSessionConversation";
+import { formatCount } from "./usage";
+import { SKIP_ANSWER } from "../../ws/clientMessages";
+import "../../styles/conversation.css";
 
 export interface ConversationViewProps {
   session?: SessionSummary;
@@ -13,55 +24,204 @@ export interface ConversationViewProps {
   model?: string;
   modelLabels?: Record<string, string>;
   workspace: string | null;
+  settings?: AgentSettings;
+  needsWorkspace?: boolean;
   onChooseWorkspace: () => void;
+  /** A first message opens a new session with this id. */
+  onStartSession?: (sessionId: string, title: string) => void;
+  onSessionRenamed?: (title: string) => void;
+  onSessionDeleted?: () => void;
+  onTurnDone?: () => void;
 }
 
-export function ConversationView({ session, messages, agent, model, modelLabels, workspace, onChooseWorkspace }: ConversationViewProps) {
+const noop = () => undefined;
+
+export function ConversationView(props: ConversationViewProps) {
+  const { session, messages, agent, workspace, settings, onChooseWorkspace } = props;
   const { t } = useTranslation();
-  const lines = historyLines(messages);
+  const target = useMemo(
+    () =>
+      session
+        ? { sessionId: session.session_id, workspace: workspace, agent, machine: session.machine_name !== undefined ? (session.machine ?? null) : null }
+        : null,
+    [session, workspace, agent],
+  );
+  const { state, dispatch, socket } = useSessionConversation(target, messages, props.onTurnDone ?? noop);
+  // A model picked in the composer belongs to the session it was picked in.
+  const [picked, setPicked] = useState<{ sessionId?: string; model: string }>();
+  const chosenModel = picked && picked.sessionId === session?.session_id ? picked.model : undefined;
+  const model = chosenModel ?? state.model ?? props.model;
   const mark = model ? providerMark(model) : undefined;
   const agentLabel = ["helpjob", "chat", "code"].includes(agent) ? t(`agents.${agent}`) : agent;
+  const models = settings?.models ?? [];
+  const labels = props.modelLabels ?? settings?.model_labels ?? {};
+
+  const send = (text: string, attachments: OutgoingAttachment[]): boolean => {
+    const where = composerTarget(state, {
+      needsWorkspace: props.needsWorkspace ?? false,
+      hasWorkspace: Boolean(workspace),
+      hasAttachments: attachments.length > 0,
+      hasSkill: false,
+    });
+    const live = socket.current;
+    switch (where.kind) {
+      case "needs-workspace":
+        dispatch({ type: "notice", lines: [keyText("conv.chooseWorkspaceFirst")] });
+        onChooseWorkspace();
+        return false;
+      case "team-feedback":
+        live?.respondTeam({ approved: false, feedback: text });
+        dispatch({ type: "answered", id: where.entryId, answer: "no" });
+        dispatch({ type: "local-user", text });
+        return true;
+      case "items-feedback":
+        live?.respondItems(false, text);
+        dispatch({ type: "answered", id: where.entryId, answer: "no" });
+        dispatch({ type: "local-user", text });
+        return true;
+      case "question-answer":
+        live?.respondQuestion(text);
+        dispatch({ type: "answered", id: where.entryId, answer: text });
+        return true;
+      case "message":
+        break;
+    }
+    const message = { text, attachments, model: chosenModel };
+    if (!session || !live) {
+      const id = newSessionId();
+      queueFirstMessage(id, message);
+      props.onStartSession?.(id, text);
+      return true;
+    }
+    dispatch({ type: "local-user", text: shownText(text), images: imagesOf(attachments), files: filesOf(attachments) });
+    live.userMessage(message);
+    return true;
+  };
+
+  const handlers: EntryHandlers = {
+    onDecide: (id, decision: ApprovalDecision) => {
+      socket.current?.approve(decision);
+      dispatch({ type: "answered", id, answer: decision });
+    },
+    onRequest: (id, approved) => {
+      const entry = state.entries.find((e) => e.id === id);
+      const live = socket.current;
+      if (!live || entry?.kind !== "request") return;
+      const data = entry.data;
+      switch (entry.request) {
+        case "directory":
+          if (approved) live.respondDirectory(true, data.primary === true || data.writable === true, typeof data.path === "string" ? data.path : undefined);
+          else live.respondDirectory(false, false);
+          break;
+        case "tool":
+          live.respondTool(approved);
+          break;
+        case "plan":
+          live.respondPlan(approved);
+          break;
+        case "team":
+          live.respondTeam({ approved });
+          break;
+        case "connector":
+          live.respondConnector(approved);
+          break;
+        case "items":
+          live.respondItems(approved);
+          break;
+      }
+      dispatch({ type: "answered", id, answer: approved ? "yes" : "no" });
+    },
+    onQuestion: (id, answer) => {
+      socket.current?.respondQuestion(answer ?? SKIP_ANSWER);
+      dispatch({ type: "answered", id, answer: answer ?? "" });
+    },
+    onRetry: () => {
+      socket.current?.retry();
+      dispatch({ type: "retry" });
+    },
+  };
+
+  const hasContent = state.entries.length > 0 || state.streamText !== "" || state.running;
+  const status = state.refused ? "refused" : !session ? "none" : state.connected ? "connected" : "connecting";
 
   return (
-    <section className="conversation" data-testid="conversation" data-session-id={session?.session_id ?? ""}>
-      {lines.length === 0 ? (
+    <section className="conversation" data-testid="conversation" data-session-id={session?.session_id ?? ""} data-connection={status}>
+      {session && (
+        <header className="conversation-header">
+          <span className={`connection-dot ${status}`} title={t(`conv.connection.${status}`)} aria-label={t(`conv.connection.${status}`)} />
+          <span className="conversation-title" data-testid="session-title">
+            {session.title || t("sessions.untitled")}
+          </span>
+          {state.mode && <span className="tag">{t(`conv.modes.${state.mode}`, { defaultValue: state.mode })}</span>}
+          <span className="spacer" />
+          <SessionActions session={session} onRenamed={props.onSessionRenamed ?? noop} onDeleted={props.onSessionDeleted ?? noop} />
+        </header>
+      )}
+      {state.refused && (
+        <div className="conversation-banner error" role="alert" data-testid="refused">
+          {t("conv.refused")}
+        </div>
+      )}
+      {state.sandboxNote && <div className="conversation-banner">{t("conv.sandboxPreparing", { provider: state.sandboxNote })}</div>}
+      {state.commandTrustRequired && <div className="conversation-banner">{t("conv.commandTrust")}</div>}
+      {!hasContent ? (
         <div className="conversation-empty">
           <h1>{session ? session.title || t("sessions.untitled") : t("conversation.welcomeTitle")}</h1>
           <p>{session ? t("conversation.emptyHistory") : t("conversation.welcomeText")}</p>
           {!session && <WelcomeExamples />}
         </div>
       ) : (
-        <ol className="history" data-testid="history">
-          {lines.map((line, index) => (
-            <li key={index} className={`history-entry ${line.role}`}>
-              {line.text}
+        <MessageList entries={state.entries} streamText={state.streamText} streamReasoning={state.streamReasoning} running={state.running} handlers={handlers} />
+      )}
+      {state.todos.length > 0 && (
+        <ul className="todo-list" aria-label={t("conv.todos")}>
+          {state.todos.map((todo, index) => (
+            <li key={index} className={`todo ${todo.state}`}>
+              {todo.text}
             </li>
           ))}
-        </ol>
+        </ul>
       )}
-      <div className="composer">
-        <textarea className="composer-input" rows={3} placeholder={t("conversation.placeholder")} aria-label={t("conversation.placeholder")} />
-        <div className="composer-bar">
-          <span className="chip">
-            <Icon name="chat" size={14} />
-            {agentLabel}
+      {state.compacting && <div className="conversation-banner subtle">{t("conv.compacting")}</div>}
+      <Composer sessionId={session?.session_id} running={state.running} limits={settings ?? {}} onSend={send} onStop={() => socket.current?.interrupt()}>
+        <span className="chip">
+          <Icon name="chat" size={14} />
+          {agentLabel}
+        </span>
+        <button type="button" className="chip chip-button" onClick={onChooseWorkspace} data-testid="workspace-button">
+          <Icon name="folder" size={14} />
+          <span dir="ltr">{workspace ? (workspace.split(/[\\/]/).filter(Boolean).pop() ?? workspace) : t("workspace.none")}</span>
+        </button>
+        <label className="chip chip-button model-chip">
+          {mark && <img className={mark.monochrome ? "mark mono" : "mark"} src={mark.src} alt="" width={14} height={14} />}
+          <span data-testid="current-model" data-model={model ?? ""}>
+            {model ? (labels[model] ?? model) : t("conversation.noModel")}
           </span>
-          <button type="button" className="chip chip-button" onClick={onChooseWorkspace} data-testid="workspace-button">
-            <Icon name="folder" size={14} />
-            <span dir="ltr">{workspace ? (workspace.split(/[\\/]/).filter(Boolean).pop() ?? workspace) : t("workspace.none")}</span>
-          </button>
-          <span className="chip muted">
-            {mark && <img className={mark.monochrome ? "mark mono" : "mark"} src={mark.src} alt="" width={14} height={14} />}
-            <span data-testid="current-model" data-model={model ?? ""}>
-              {model ? (modelLabels?.[model] ?? model) : t("conversation.noModel")}
-            </span>
+          {models.length > 1 && (
+            <select
+              className="model-select"
+              value={model ?? ""}
+              disabled={state.running}
+              aria-label={t("conversation.model")}
+              onChange={(event) => {
+                setPicked({ sessionId: session?.session_id, model: event.target.value });
+                socket.current?.setModel(event.target.value);
+              }}
+            >
+              {models.map((id) => (
+                <option key={id} value={id}>
+                  {labels[id] ?? id}
+                </option>
+              ))}
+            </select>
+          )}
+        </label>
+        {state.usage.context > 0 && (
+          <span className="chip muted" title={t("conv.contextTitle")} data-testid="context-size">
+            {t("conv.context", { count: formatCount(state.usage.context) })}
           </span>
-          <span className="spacer" />
-          <button type="button" className="send-button" disabled aria-label={t("conversation.send")}>
-            <Icon name="send" size={16} />
-          </button>
-        </div>
-      </div>
+        )}
+      </Composer>
     </section>
   );
 }

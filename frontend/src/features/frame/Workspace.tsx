@@ -14,6 +14,7 @@ import { OnboardingDialog } from "../onboarding/OnboardingDialog";
 import { useAppVersion } from "../settings/GeneralSection";
 import { SettingsFrame } from "../settings/SettingsFrame";
 import { rememberLastSession } from "../sessions/lastSession";
+import { agentNeedsWorkspace } from "../startup/agents";
 import { useLiveLists } from "../sessions/useLiveLists";
 import type { StartResult } from "../startup/startSequence";
 import { ToolsView } from "../tools/ToolsView";
@@ -76,6 +77,15 @@ export function Workspace({ start, route }: { start: StartResult; route: Route }
     void getSessionMessages(next.session_id)
       .catch(() => [])
       .then(setMessages);
+  };
+
+  const startSession = (sessionId: string, firstText: string) => {
+    const started: SessionSummary = { session_id: sessionId, title: firstText.slice(0, 48), workspace, agent, machine: null };
+    rememberSessionMachine(sessionId, null);
+    rememberLastSession(agent, sessionId);
+    setSession(started);
+    setMessages([]);
+    navigate({ kind: "conversation" }, sessionId);
   };
 
   const newSession = () => {
@@ -150,6 +160,18 @@ export function Workspace({ start, route }: { start: StartResult; route: Route }
               modelLabels={start.settings?.model_labels}
               workspace={workspace}
               onChooseWorkspace={() => setChooserOpen(true)}
+              settings={start.settings}
+              needsWorkspace={agentNeedsWorkspace(agent, start.personas)}
+              onStartSession={startSession}
+              onSessionRenamed={(title) => {
+                setSession((current) => (current ? { ...current, title } : current));
+                lists.refresh();
+              }}
+              onSessionDeleted={() => {
+                newSession();
+                lists.refresh();
+              }}
+              onTurnDone={lists.refresh}
             />
           )}
         </main>

@@ -1,0 +1,53 @@
+import { base, forgetSessionMachine, pathParam, sessionBase } from "./addresses";
+import { getJson, jsonBody, listOf, text, type JsonObject } from "./json";
+
+const sessionUrl = (sessionId: string) => `${sessionBase(sessionId)}/v1/sessions/${pathParam(sessionId)}`;
+
+export async function renameSession(sessionId: string, title: string): Promise<JsonObject> {
+  const { body } = await getJson(sessionUrl(sessionId), jsonBody({ title }, { method: "PATCH" }));
+  return body;
+}
+
+export async function deleteSession(sessionId: string): Promise<JsonObject> {
+  const { body } = await getJson(sessionUrl(sessionId), { method: "DELETE" });
+  if (body.ok !== false) forgetSessionMachine(sessionId);
+  return body;
+}
+
+export type Attendance = "attended" | "inbox" | "auto";
+
+export function readAttendance(body: JsonObject): Attendance {
+  if (body.attendance === "inbox" || body.attendance === "auto") return body.attendance;
+  return body.unattended === true ? "inbox" : "attended";
+}
+
+export async function getAttendance(sessionId: string): Promise<Attendance> {
+  const { body } = await getJson(`${sessionUrl(sessionId)}/unattended`);
+  return readAttendance(body);
+}
+
+/** Call ids of the session's inbox items that are already resolved there. */
+export async function getResolvedInboxCalls(sessionId: string): Promise<string[]> {
+  const { ok, body } = await getJson(`${sessionBase(sessionId)}/v1/inbox?session_id=${encodeURIComponent(sessionId)}`);
+  if (!ok) throw new Error("Could not load reminders");
+  return listOf(body, "items").flatMap((item) => {
+    const record = item as JsonObject;
+    const id = text(record.tool_call_id);
+    return record.state === "resolved" && id ? [id] : [];
+  });
+}
+
+export interface PdfInspection {
+  ok: boolean;
+  pages?: number;
+  error?: string;
+}
+
+export async function inspectPdf(dataUrl: string): Promise<PdfInspection> {
+  const { body } = await getJson(`${base()}/v1/attachments/inspect-pdf`, jsonBody({ data_url: dataUrl }, { method: "POST" }));
+  return {
+    ok: body.ok !== false,
+    pages: typeof body.pages === "number" ? body.pages : undefined,
+    error: text(body.error),
+  };
+}

@@ -1,0 +1,203 @@
+import { useEffect, useRef, useState, type ClipboardEvent, type DragEvent, type KeyboardEvent, type ReactNode } from "react";
+import { useTranslation } from "react-i18next";
+import { isObject } from "../../api/json";
+import { composerDraftKey, readStorage, removeStorage, writeStorage } from "../../shell/storage";
+import type { OutgoingAttachment } from "../../ws/clientMessages";
+import { Icon } from "../../ui/Icon";
+import { canAdd } from "./attachments";
+import { readAttachment, type PdfLimits } from "./readAttachment";
+
+export interface ComposerDraft {
+  text: string;
+  attachments: OutgoingAttachment[];
+}
+
+function loadDraft(sessionId: string | undefined): ComposerDraft {
+  const raw = sessionId ? readStorage(composerDraftKey(sessionId)) : null;
+  if (!raw) return { text: "", attachments: [] };
+  try {
+    const value: unknown = JSON.parse(raw);
+    if (!isObject(value)) return { text: "", attachments: [] };
+    return {
+      text: typeof value.text === "string" ? value.text : "",
+      attachments: Array.isArray(value.attachments) ? (value.attachments.filter(isObject) as unknown as OutgoingAttachment[]) : [],
+    };
+  } catch {
+    return { text: "", attachments: [] };
+  }
+}
+
+function saveDraft(sessionId: string | undefined, draft: ComposerDraft): void {
+  if (!sessionId) return;
+  const key = composerDraftKey(sessionId);
+  if (!draft.text && draft.attachments.length === 0) removeStorage(key);
+  else writeStorage(key, JSON.stringify({ text: draft.text, attachments: draft.attachments, skill: null }));
+}
+
+export interface ComposerProps {
+  sessionId?: string;
+  running: boolean;
+  limits: PdfLimits;
+  placeholder?: string;
+  /** Answers whether the text was taken (false keeps it, e.g. while a workspace is missing). */
+  onSend: (text: string, attachments: OutgoingAttachment[]) => boolean;
+  onStop: () => void;
+  children?: ReactNode;
+}
+
+export function Composer({ sessionId, running, limits, placeholder, onSend, onStop, children }: ComposerProps) {
+  const { t } = useTranslation();
+  const [draft, setDraft] = useState<ComposerDraft>(() => loadDraft(sessionId));
+  const [skipped, setSkipped] = useState<string[]>([]);
+  const [dragging, setDragging] = useState(false);
+  const fileInput = useRef<HTMLInputElement>(null);
+  const shownFor = useRef(sessionId);
+
+  useEffect(() => {
+    if (shownFor.current === sessionId) return;
+    shownFor.current = sessionId;
+    setDraft(loadDraft(sessionId));
+    setSkipped([]);
+  }, [sessionId]);
+
+  const update = (next: ComposerDraft) => {
+    setDraft(next);
+    saveDraft(sessionId, next);
+  };
+
+  const addFiles = async (files: readonly File[]) => {
+    const notes: string[] = [];
+    let attachments = draft.attachments;
+    for (const file of files) {
+      const result = await readAttachment(file, limits).catch(() => null);
+      if (!result) continue;
+      if ("skipped" in result) notes.push(t(result.skipped.key, result.skipped.values));
+      else if (canAdd(attachments, result.attachment)) attachments = [...attachments, result.attachment];
+    }
+    setSkipped(notes);
+    setDraft((current) => {
+      const next = { ...current, attachments };
+      saveDraft(sessionId, next);
+      return next;
+    });
+  };
+
+  const send = () => {
+    const text = draft.text.trim();
+    if (!text && draft.attachments.length === 0) return;
+    if (!onSend(text, draft.attachments)) return;
+    update({ text: "", attachments: [] });
+    setSkipped([]);
+  };
+
+  const onKeyDown = (event: KeyboardEvent<HTMLTextAreaElement>) => {
+    if (event.key === "Enter" && !event.shiftKey && !event.nativeEvent.isComposing) {
+      event.preventDefault();
+      send();
+    }
+  };
+
+  const onPaste = (event: ClipboardEvent<HTMLTextAreaElement>) => {
+    const images = [...event.clipboardData.files].filter((file) => file.type.startsWith("image/"));
+    if (images.length === 0) return;
+    event.preventDefault();
+    void addFiles(images);
+  };
+
+  const onDrop = (event: DragEvent<HTMLDivElement>) => {
+    event.preventDefault();
+    setDragging(false);
+    void addFiles([...event.dataTransfer.files]);
+  };
+
+  const canSend = draft.text.trim() !== "" || draft.attachments.length > 0;
+
+  return (
+    <div
+      className={dragging ? "composer dragging" : "composer"}
+      data-testid="composer"
+      onDragOver={(event) => {
+        event.preventDefault();
+        setDragging(true);
+      }}
+      onDragLeave={() => setDragging(false)}
+      onDrop={onDrop}
+    >
+      {draft.attachments.length > 0 && (
+        <ul className="attachment-list" aria-label={t("composer.attachments")}>
+          {draft.attachments.map((attachment, index) => (
+            <li key={`${attachment.name}-${index}`} className="attachment">
+              {attachment.kind === "image" && attachment.data_url ? (
+                <img src={attachment.data_url} alt="" />
+              ) : (
+                <span className="attachment-kind">{attachment.kind === "pdf" ? "PDF" : "TXT"}</span>
+              )}
+              <span className="attachment-name" dir="auto">
+                {attachment.name}
+              </span>
+              <button
+                type="button"
+                className="attachment-remove"
+                aria-label={t("composer.remove", { name: attachment.name })}
+                onClick={() => update({ ...draft, attachments: draft.attachments.filter((_, i) => i !== index) })}
+              >
+                <Icon name="close" size={12} />
+              </button>
+            </li>
+          ))}
+        </ul>
+      )}
+      {skipped.length > 0 && (
+        <ul className="composer-notes" data-testid="composer-notes">
+          {skipped.map((note, index) => (
+            <li key={index}>{note}</li>
+          ))}
+        </ul>
+      )}
+      <textarea
+        className="composer-input"
+        rows={3}
+        value={draft.text}
+        placeholder={placeholder ?? t("conversation.placeholder")}
+        aria-label={t("conversation.placeholder")}
+        onChange={(event) => update({ ...draft, text: event.target.value })}
+        onKeyDown={onKeyDown}
+        onPaste={onPaste}
+        data-testid="composer-input"
+      />
+      <div className="composer-bar">
+        <button
+          type="button"
+          className="icon-button attach-button"
+          aria-label={t("composer.attach")}
+          title={t("composer.attach")}
+          onClick={() => fileInput.current?.click()}
+        >
+          <Icon name="plus" size={16} />
+        </button>
+        <input
+          ref={fileInput}
+          type="file"
+          multiple
+          hidden
+          onChange={(event) => {
+            const files = [...(event.target.files ?? [])];
+            event.target.value = "";
+            void addFiles(files);
+          }}
+        />
+        {children}
+        <span className="spacer" />
+        {running ? (
+          <button type="button" className="send-button stop" onClick={onStop} aria-label={t("composer.stop")} data-testid="stop-button">
+            <span className="stop-square" aria-hidden="true" />
+          </button>
+        ) : (
+          <button type="button" className="send-button" disabled={!canSend} onClick={send} aria-label={t("conversation.send")} data-testid="send-button">
+            <Icon name="send" size={16} />
+          </button>
+        )}
+      </div>
+    </div>
+  );
+}

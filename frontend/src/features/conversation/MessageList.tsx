@@ -1,0 +1,151 @@
+import { useEffect, useRef } from "react";
+import { useTranslation } from "react-i18next";
+import type { ApprovalDecision } from "../../ws/clientMessages";
+import { ApprovalCard, QuestionCard, RequestCard, ToolCard, useConvText } from "./Cards";
+import type { Entry } from "./entries";
+
+export interface EntryHandlers {
+  onDecide: (entryId: number, decision: ApprovalDecision) => void;
+  onRequest: (entryId: number, approved: boolean) => void;
+  onQuestion: (entryId: number, answer: string | null) => void;
+  onRetry: () => void;
+}
+
+function Reasoning({ text, open }: { text: string; open?: boolean }) {
+  const { t } = useTranslation();
+  return (
+    <details className="reasoning" open={open}>
+      <summary>{t("conv.reasoning")}</summary>
+      <p>{text}</p>
+    </details>
+  );
+}
+
+function EntryView({ entry, handlers, canRetry }: { entry: Entry; handlers: EntryHandlers; canRetry: boolean }) {
+  const { t } = useTranslation();
+  const say = useConvText();
+  switch (entry.kind) {
+    case "user":
+      return (
+        <div className="history-entry user" data-testid="user-message" dir="auto">
+          {entry.images.length > 0 && (
+            <div className="message-images">
+              {entry.images.map((src, index) => (
+                <img key={index} src={src} alt="" />
+              ))}
+            </div>
+          )}
+          {entry.text}
+          {entry.files.length > 0 && (
+            <div className="message-files">
+              {entry.files.map((name, index) => (
+                <span key={index} className="tag" dir="auto">
+                  {name}
+                </span>
+              ))}
+            </div>
+          )}
+        </div>
+      );
+    case "connector":
+      return (
+        <div className="history-entry connector" dir="auto">
+          <span className="connector-name">{entry.connector}</span>
+          {entry.text}
+        </div>
+      );
+    case "assistant":
+      return (
+        <div className="history-entry assistant" data-testid="assistant-message" dir="auto">
+          {entry.reasoning && <Reasoning text={entry.reasoning} />}
+          {entry.text}
+        </div>
+      );
+    case "tool":
+      return <ToolCard entry={entry} />;
+    case "approval":
+      return <ApprovalCard entry={entry} onDecide={(decision) => handlers.onDecide(entry.id, decision)} />;
+    case "request":
+      return <RequestCard entry={entry} onAnswer={(approved) => handlers.onRequest(entry.id, approved)} />;
+    case "question":
+      return <QuestionCard entry={entry} onAnswer={(answer) => handlers.onQuestion(entry.id, answer)} />;
+    case "memory":
+      return (
+        <div className="notice-line memory">
+          <strong>{t("conv.memorySaved")}</strong> {entry.summary}
+        </div>
+      );
+    case "team":
+      return <div className="notice-line">{t("conv.teamCreated", { count: entry.workers })}</div>;
+    case "notice":
+      return (
+        <div className={`notice-line ${entry.tone}`} data-testid="notice" role={entry.tone === "error" ? "alert" : undefined}>
+          {entry.lines.map((line, index) => (
+            <span key={index} className="notice-text">
+              {say(line)}
+            </span>
+          ))}
+          {entry.retry && canRetry && (
+            <button type="button" className="link-button" onClick={handlers.onRetry}>
+              {t("conv.retry")}
+            </button>
+          )}
+        </div>
+      );
+  }
+}
+
+export interface MessageListProps {
+  entries: readonly Entry[];
+  streamText: string;
+  streamReasoning: string;
+  running: boolean;
+  handlers: EntryHandlers;
+}
+
+function awaitsUser(entry: Entry | undefined): boolean {
+  if (entry?.kind === "approval") return entry.decision === undefined;
+  if (entry?.kind === "request" || entry?.kind === "question") return entry.answered === undefined;
+  return false;
+}
+
+export function MessageList({ entries, streamText, streamReasoning, running, handlers }: MessageListProps) {
+  const { t } = useTranslation();
+  const end = useRef<HTMLLIElement>(null);
+  const lastId = entries.at(-1)?.id;
+  useEffect(() => {
+    end.current?.scrollIntoView?.({ block: "end" });
+  }, [lastId, streamText, streamReasoning, running]);
+
+  return (
+    <ol className="history" data-testid="history" aria-live="polite">
+      {entries.map((entry, index) => (
+        <li key={entry.id} className="history-item">
+          <EntryView entry={entry} handlers={handlers} canRetry={!running && index === entries.length - 1} />
+        </li>
+      ))}
+      {(streamText || streamReasoning) && (
+        <li className="history-item">
+          <div className="history-entry assistant streaming" data-testid="streaming" dir="auto">
+            {streamReasoning && <Reasoning text={streamReasoning} open={!streamText} />}
+            {streamText}
+            <span className="caret" aria-hidden="true" />
+          </div>
+        </li>
+      )}
+      {running && !streamText && !streamReasoning && !awaitsUser(entries.at(-1)) && (
+        <li className="history-item">
+          <div className="thinking" data-testid="thinking">
+            <span className="dots" aria-hidden="true">
+              <i />
+              <i />
+              <i />
+            </span>
+            {t("conv.working")}
+          </div>
+        </li>
+      )}
+      <li ref={end} className="history-end" aria-hidden="true" />
+    </ol>
+  );
+}

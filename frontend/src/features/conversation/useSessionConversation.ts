@@ -1,0 +1,126 @@
+import { useCallback, useEffect, useReducer, useRef } from "react";
+import { rememberSessionMachine } from "../../api/addresses";
+import { getAttendance, getResolvedInboxCalls } from "../../api/conversation";
+import type { JsonObject } from "../../api/json";
+import { getSessionMessages } from "../../api/sessions";
+import { sendWindowEvent, WINDOW_EVENTS } from "../../shell/events";
+import type { OutgoingAttachment } from "../../ws/clientMessages";
+import { SessionSocket } from "../../ws/SessionSocket";
+import { conversationReducer, initialConversation, type ConversationAction } from "./conversationState";
+import { shownText } from "./composerRules";
+
+export const INBOX_POLL_MS = 4000;
+
+export interface PendingMessage {
+  text: string;
+  attachments: OutgoingAttachment[];
+  model?: string;
+  skill?: string;
+}
+
+// A first message written before its session's socket existed waits here for the open.
+const firstMessages = new Map<string, PendingMessage>();
+
+export function queueFirstMessage(sessionId: string, message: PendingMessage): void {
+  firstMessages.set(sessionId, message);
+}
+
+export interface SessionTarget {
+  sessionId: string;
+  workspace: string | null;
+  agent: string;
+  machine: string | null;
+}
+
+export function imagesOf(attachments: readonly OutgoingAttachment[]): string[] {
+  return attachments.flatMap((a) => (a.kind === "image" && a.data_url ? [a.data_url] : []));
+}
+
+export function filesOf(attachments: readonly OutgoingAttachment[]): string[] {
+  return attachments.filter((a) => a.kind !== "image").map((a) => a.name);
+}
+
+/** The open session's socket and the conversation it streams. */
+export function useSessionConversation(target: SessionTarget | null, history: readonly JsonObject[], onTurnDone: () => void) {
+  const [state, dispatch] = useReducer(conversationReducer, undefined, initialConversation);
+  const socketRef = useRef<SessionSocket | null>(null);
+  const turnDone = useRef(onTurnDone);
+  useEffect(() => {
+    turnDone.current = onTurnDone;
+  });
+
+  const sessionId = target?.sessionId;
+  useEffect(() => {
+    dispatch({ type: "reset" });
+  }, [sessionId]);
+  useEffect(() => {
+    dispatch({ type: "history", messages: history });
+  }, [history]);
+
+  const workspace = target?.workspace ?? null;
+  const agent = target?.agent ?? "";
+  const machine = target?.machine ?? null;
+
+  useEffect(() => {
+    if (!sessionId) return;
+    rememberSessionMachine(sessionId, machine);
+    dispatch({ type: "connection", connected: false });
+    const socket = new SessionSocket({
+      sessionId,
+      workspace,
+      agent,
+      machine,
+      handlers: {
+        onEvent: (event) => {
+          dispatch({ type: "event", event });
+          if (event.type === "turn_done") turnDone.current();
+          if (event.type === "memory_saved") sendWindowEvent(WINDOW_EVENTS.memoryChanged);
+        },
+        onOpen: (reconnected) => {
+          dispatch({ type: "connection", connected: true });
+          if (reconnected) {
+            void getSessionMessages(sessionId)
+              .then((messages) => dispatch({ type: "history", messages }))
+              .catch(() => undefined);
+            return;
+          }
+          const first = firstMessages.get(sessionId);
+          if (!first) return;
+          firstMessages.delete(sessionId);
+          dispatch({ type: "local-user", text: shownText(first.text, first.skill), images: imagesOf(first.attachments), files: filesOf(first.attachments) });
+          socket.userMessage(first);
+        },
+        onClose: () => dispatch({ type: "connection", connected: false }),
+        onRefused: () => dispatch({ type: "refused" }),
+      },
+    });
+    socketRef.current = socket;
+    return () => {
+      socket.close();
+      if (socketRef.current === socket) socketRef.current = null;
+    };
+  }, [sessionId, workspace, agent, machine]);
+
+  // Requests answered from the inbox elsewhere disappear here too.
+  useEffect(() => {
+    if (!sessionId) return;
+    let live = true;
+    const poll = () => {
+      void getAttendance(sessionId)
+        .then((attendance) => live && dispatch({ type: "attendance", attendance }))
+        .catch(() => undefined);
+      void getResolvedInboxCalls(sessionId)
+        .then((callIds) => live && dispatch({ type: "resolved", callIds }))
+        .catch(() => undefined);
+    };
+    poll();
+    const timer = window.setInterval(poll, INBOX_POLL_MS);
+    return () => {
+      live = false;
+      window.clearInterval(timer);
+    };
+  }, [sessionId]);
+
+  const act = useCallback((action: ConversationAction) => dispatch(action), []);
+  return { state, dispatch: act, socket: socketRef };
+}
