@@ -9,6 +9,8 @@
   const REQUEST = '__brimly:request';
   const REPLY = '__brimly:reply';
   const ID = /^\{"id":(\d+),/;
+  // Fixed for the document this bridge was injected into.
+  const sender = window.location.origin + '\n' + (window === window.top ? '1' : '0') + '\n';
 
   const reply = (text) => {
     window.dispatchEvent(new CustomEvent(REPLY, { detail: text }));
@@ -20,8 +22,7 @@
     const match = ID.exec(request);
     if (!match) return;
     const id = match[1];
-    const top = window === window.top ? '1' : '0';
-    handler.postMessage(window.location.origin + '\n' + top + '\n' + request).then(
+    handler.postMessage(sender + request).then(
       (text) => reply(typeof text === 'string' ? text : id + ':e"the command ended without an answer"'),
       (error) => reply(id + ':e' + JSON.stringify(String((error && error.message) || error))),
     );
