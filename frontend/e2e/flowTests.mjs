@@ -12,6 +12,27 @@ const calls = (page) => page.evaluate(() => window.__stubCalls ?? []);
 const callsOf = async (page, cmd) => (await calls(page)).filter((c) => c.cmd === cmd);
 const setAnswer = (page, cmd, value) => page.evaluate(([c, v]) => (window.__stubAnswers[c] = v), [cmd, value]);
 
+const STATUS = {
+  recording: false,
+  model_installed: false,
+  model_verified: false,
+  test_passed: false,
+  download_in_progress: false,
+  model_name: "Whisper Base English (local)",
+  model_bytes: 147964211,
+  supported: true,
+  device_summary: "macOS 14.4.1 · Apple Silicon",
+  compatibility_reason: null,
+};
+const VERIFIED = { ...STATUS, model_installed: true, model_verified: true };
+
+/** Records the statuses the page announces to its other views. */
+const watchVoiceEvents = (page) =>
+  page.evaluate(() => {
+    window.__voiceEvents = [];
+    window.addEventListener("helpmate:voice-input-changed", (e) => window.__voiceEvents.push(e.detail));
+  });
+
 export const flowTests = [
   {
     name: "the update banner offers a found release 2 s after start, Later dismisses it, an announcement brings it back",
@@ -83,6 +104,96 @@ export const flowTests = [
       await view.click();
       await eventually(() => callsOf(page, "install_update"), (c) => c.length === 1, { what: "install" });
       noViolations(page);
+    },
+  },
+  {
+    name: "voice settings download the model with progress, test the microphone and delete the model",
+    async run(t) {
+      const agent = await withAgent(t);
+      const page = await openPage(t.context, t.pageOrigin, agent, {
+        hash: "#/settings/voice",
+        answers: {
+          ...DEFAULT_ANSWERS,
+          get_dictation_status: STATUS,
+          download_dictation_model: { __after_ms__: 1500, value: VERIFIED },
+          cancel_dictation_model_download: null,
+          start_dictation: { ...VERIFIED, recording: true },
+          stop_dictation: "   ",
+          mark_dictation_test_passed: { ...VERIFIED, test_passed: true },
+          delete_dictation_model: STATUS,
+        },
+      });
+      const section = page.locator("[data-testid=voice-settings]");
+      await section.locator("[data-testid=voice-model-state]").waitFor();
+      await watchVoiceEvents(page);
+      assert.match(await section.innerText(), /141 MiB/);
+
+      await section.getByRole("button", { name: "Download" }).click();
+      const progress = section.locator("[data-testid=voice-progress]");
+      await progress.waitFor();
+      assert.match(await progress.innerText(), /0% · 0 MiB of 141 MiB/);
+      await page.evaluate(() =>
+        window.__stubEmit("dictation-download-progress", { downloaded_bytes: 73982105, total_bytes: 147964211 }),
+      );
+      await progress.getByText("50% · 71 MiB of 141 MiB").waitFor();
+      await section.getByRole("button", { name: "Stop download" }).click();
+      assert.equal((await callsOf(page, "cancel_dictation_model_download")).length, 1);
+      await eventually(() => section.getAttribute("data-state"), (s) => s === "verified", { what: "verified model" });
+      const announced = await page.evaluate(() => window.__voiceEvents);
+      assert.ok(announced.some((s) => s.model_verified === true), "the new status went to the composer");
+
+      await setAnswer(page, "get_dictation_status", VERIFIED);
+      const test = section.locator("[data-testid=voice-test]");
+      await test.getByRole("button", { name: "Test microphone" }).click();
+      await test.getByRole("button", { name: "Stop and transcribe" }).click();
+      await section.getByText("No speech detected — try again.").waitFor();
+      assert.equal((await callsOf(page, "mark_dictation_test_passed")).length, 0);
+
+      await setAnswer(page, "stop_dictation", "  hello world  ");
+      await test.getByRole("button", { name: "Test microphone" }).click();
+      await test.getByRole("button", { name: "Stop and transcribe" }).click();
+      await test.getByText("“hello world”").waitFor();
+      await test.getByText("Test passed. Dictation is ready in the composer.").waitFor();
+      assert.equal((await callsOf(page, "mark_dictation_test_passed")).length, 1);
+
+      await section.getByRole("button", { name: "Delete model" }).click();
+      await section.getByText("Delete this model?").waitFor();
+      assert.equal((await callsOf(page, "delete_dictation_model")).length, 0, "nothing is deleted before the confirmation");
+      await section.getByRole("button", { name: "Delete model" }).last().click();
+      await eventually(() => section.getAttribute("data-state"), (s) => s === "missing", { what: "deleted model" });
+      assert.equal(await test.getByText("“hello world”").count(), 0);
+      noViolations(page);
+    },
+  },
+  {
+    name: "voice settings verify an unverified model on open and explain an unsupported device",
+    async run(t) {
+      const agent = await withAgent(t);
+      const unverified = await openPage(t.context, t.pageOrigin, agent, {
+        hash: "#/settings/voice",
+        answers: {
+          ...DEFAULT_ANSWERS,
+          get_dictation_status: { ...STATUS, model_installed: true },
+          verify_dictation_model: { __reject__: "Voice model checksum mismatch." },
+        },
+      });
+      await unverified.getByText("Voice model checksum mismatch.").waitFor();
+      assert.equal((await callsOf(unverified, "verify_dictation_model")).length, 1);
+
+      const unsupported = await openPage(t.context, t.pageOrigin, agent, {
+        hash: "#/settings/voice",
+        answers: {
+          ...DEFAULT_ANSWERS,
+          get_dictation_status: { ...STATUS, supported: false, compatibility_reason: "Voice Input requires macOS 12 or newer." },
+        },
+      });
+      const section = unsupported.locator("[data-testid=voice-settings]");
+      await section.getByText("Voice Input requires macOS 12 or newer.").waitFor();
+      assert.ok(await section.getByRole("button", { name: "Download" }).isDisabled());
+
+      const browser = await openPage(t.context, t.pageOrigin, agent, { hash: "#/settings/voice", desktop: false });
+      await browser.getByText("Voice Input setup is available in the Brimly Tessaro desktop app.").waitFor();
+      noViolations(unsupported);
     },
   },
 ];

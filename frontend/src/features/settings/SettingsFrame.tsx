@@ -1,6 +1,7 @@
 import { useTranslation } from "react-i18next";
 import { SETTINGS_SECTIONS, type SettingsSection } from "../../routes/hash";
 import { Icon } from "../../ui/Icon";
+import { VoiceSection } from "../dictation/VoiceSection";
 import { AppearanceSection } from "./AppearanceSection";
 import { GeneralSection } from "./GeneralSection";
 
@@ -21,6 +22,7 @@ function SectionBody({ section, version }: { section: SettingsSection; version: 
       </>
     );
   }
+  if (section === "voice") return <VoiceSection />;
   return <p className="muted section-unavailable">{t("settings.unavailable")}</p>;
 }
 
