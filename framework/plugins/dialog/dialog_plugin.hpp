@@ -1,0 +1,66 @@
+#pragma once
+
+// The "dialog" plugin: native message, open and save dialogs for the page,
+// a folder chooser for the application, and a page script that replaces
+// window.alert and window.confirm with the native message dialog.
+//
+// Commands (arguments as JSON object members):
+//   plugin:dialog|message  {message, title?, kind?: "info"|"warning"|"error",
+//                           buttons?: "ok"|"ok_cancel"|"yes_no"}
+//                          -> true for OK/Yes, false otherwise
+//   plugin:dialog|open     {title?, defaultPath?, directory?, multiple?,
+//                           filters?: [{name, extensions: [..]}]}
+//                          -> null when cancelled; a path; or a list of paths
+//                             when `multiple` is true
+//   plugin:dialog|save     {title?, defaultPath?, filters?} -> null or a path
+// Paths reach the page as UTF-8 with ill-formed bytes replaced by U+FFFD.
+//
+// The replaced window.alert(message) shows the dialog and returns at once;
+// window.confirm(message) returns a promise of the answer (a page cannot wait
+// for a native dialog synchronously).
+//
+// Thread safety: pick_folder() may be called from any thread once setup()
+// has run; the rest is main-thread only.
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "framework/plugin.hpp"
+#include "framework/runtime.hpp"
+#include "plugins/dialog/native_dialogs.hpp"
+
+namespace framework::plugins {
+
+inline constexpr std::string_view DIALOG_PLUGIN_NAME = "dialog";
+
+// Called exactly once: with the chosen folder, or with nothing when the user
+// cancelled or the chooser could not be shown.
+using FolderCallback = std::move_only_function<void(std::optional<std::filesystem::path>)>;
+
+class DialogPlugin final : public Plugin {
+  public:
+    explicit DialogPlugin(std::unique_ptr<NativeDialogs> dialogs);
+
+    [[nodiscard]] std::string_view name() const override { return DIALOG_PLUGIN_NAME; }
+    void register_commands(PluginCommands& commands) override;
+    Result<void> setup(const AppHandle& app) override;
+    [[nodiscard]] std::vector<InitScript> init_scripts() const override;
+
+    // A folder chooser for one folder, created on the main thread. Returns
+    // at once; `done` runs later on the main thread (or at once, with
+    // nothing, when the main loop has ended).
+    void pick_folder(FolderCallback done, FileDialogOptions options = {});
+
+    [[nodiscard]] NativeDialogs& dialogs() { return *m_dialogs; }
+
+  private:
+    std::unique_ptr<NativeDialogs> m_dialogs;
+    MainThread* m_main = nullptr;
+};
+
+// The script that replaces window.alert and window.confirm.
+[[nodiscard]] std::string_view dialog_alert_script();
+
+}  // namespace framework::plugins

@@ -1,0 +1,185 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "framework/app.hpp"
+#include "framework/fake/fake_app.hpp"
+#include "framework/local_content.hpp"
+#include "plugin_fixture.hpp"
+#include "plugins/opener/default_handler.hpp"
+#include "plugins/opener/opener_plugin.hpp"
+#include "plugins/opener/url_scope.hpp"
+
+namespace framework::plugins {
+namespace {
+
+using ::testing::HasSubstr;
+using testing::TempDir;
+
+struct ScopeCase {
+    const char* url;
+    bool allowed;
+};
+
+class OpenerScope : public ::testing::TestWithParam<ScopeCase> {};
+
+TEST_P(OpenerScope, FollowsTheGlobalScope) {
+    const AppContext context = testing::make_app_context();
+    const ScopeValue* scope = context.command_authority.global_scope("opener");
+    ASSERT_NE(scope, nullptr);
+    EXPECT_EQ(url_in_scope(scope, GetParam().url), GetParam().allowed) << GetParam().url;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table,
+                         OpenerScope,
+                         ::testing::Values(ScopeCase{"https://example.com/docs?q=1", true},
+                                           ScopeCase{"http://127.0.0.1:8080/", true},
+                                           ScopeCase{"HTTPS://EXAMPLE.COM/", true},
+                                           ScopeCase{"mailto:someone@example.com", true},
+                                           ScopeCase{"tel:+15551234", true},
+                                           ScopeCase{"file:///etc/passwd", false},
+                                           ScopeCase{"javascript:alert(1)", false},
+                                           ScopeCase{"data:text/html,<b>x</b>", false},
+                                           ScopeCase{"ftp://example.com/", false},
+                                           ScopeCase{"http:example.com", false},
+                                           ScopeCase{"https:/example.com", false},
+                                           ScopeCase{" https://example.com/", false},
+                                           ScopeCase{"https://example.com/\n--help", false},
+                                           ScopeCase{"https://exa mple.com/", false},
+                                           ScopeCase{"//example.com/", false},
+                                           ScopeCase{"-https://example.com/", false},
+                                           ScopeCase{"", false}));
+
+TEST(OpenerScopeTest, NoScopeAllowsNothingAndDenialsWin) {
+    EXPECT_FALSE(url_in_scope(nullptr, "https://example.com/"));
+    ScopeValue scope{{Json{{"url", "https://*"}}}, {Json{{"url", "https://evil.test/*"}}}};
+    EXPECT_TRUE(url_in_scope(&scope, "https://example.com/"));
+    EXPECT_FALSE(url_in_scope(&scope, "https://evil.test/x"));
+    EXPECT_FALSE(path_in_scope(&scope, "/home"));
+}
+
+TEST(UrlSchemeTest, ReadsTheSchemeInLowerCase) {
+    EXPECT_EQ(url_scheme("HTTPS://x"), "https");
+    EXPECT_EQ(url_scheme("web+app:x"), "web+app");
+    EXPECT_EQ(url_scheme("1http://x"), std::nullopt);
+    EXPECT_EQ(url_scheme("no scheme"), std::nullopt);
+}
+
+// A fake xdg-open on PATH that records its arguments and standard streams.
+class FakeXdgOpen : public ::testing::Test {
+  protected:
+    void SetUp() override { install("exit 0"); }
+
+    void install(const std::string& tail) {
+        testing::write_program(m_bin.path(), "xdg-open",
+                               "out=\"" + record().string() +
+                                   "\"\n"
+                                   "echo \"$#\" > \"$out\"\n"
+                                   "for a in \"$@\"; do printf '%s\\n' \"$a\" >> \"$out\"; done\n"
+                                   "streams=$(for fd in 0 1 2; do readlink /proc/$$/fd/$fd; done)\n"
+                                   "printf '%s\\n' \"$streams\" >> \"$out\"\n" +
+                                   tail);
+    }
+    std::filesystem::path record() const { return m_bin.path() / "record"; }
+    std::string recorded() const { return testing::read_text(record()); }
+
+    TempDir m_bin;
+    testing::ScopedEnv m_path{"PATH", m_bin.path().string() + ":/usr/bin:/bin"};
+};
+
+TEST_F(FakeXdgOpen, PassesTheAddressAsOneArgumentWithNullStreams) {
+    const std::string url = "https://example.com/?q=$(touch hacked)&x=`id`;a b";
+    ASSERT_TRUE(open_url(url));
+    EXPECT_EQ(recorded(), "1\n" + url + "\n/dev/null\n/dev/null\n/dev/null\n");
+    EXPECT_FALSE(std::filesystem::exists(m_bin.path() / "hacked"));
+}
+
+TEST_F(FakeXdgOpen, ANonZeroExitIsAnError) {
+    install("exit 4");
+    auto opened = open_url("https://example.com/");
+    ASSERT_FALSE(opened);
+    EXPECT_THAT(opened.error(), HasSubstr("status 4"));
+}
+
+TEST(OpenerNoProgramTest, AMissingXdgOpenIsAnError) {
+    TempDir empty;
+    testing::ScopedEnv path("PATH", empty.path().string());
+    auto opened = open_url("https://example.com/");
+    ASSERT_FALSE(opened);
+    EXPECT_THAT(opened.error(), HasSubstr("not found"));
+}
+
+TEST(FindOnPathTest, TakesTheFirstExecutableEntry) {
+    TempDir first, second;
+    std::ofstream(first.path() / "tool") << "not executable";
+    testing::write_program(second.path(), "tool", "exit 0");
+    auto found = find_on_path("tool", first.path().string() + "::" + second.path().string());
+    EXPECT_EQ(found, second.path() / "tool");
+    EXPECT_EQ(find_on_path("absent", second.path().string()), std::nullopt);
+}
+
+class OpenerCommands : public FakeXdgOpen {
+  protected:
+    void SetUp() override {
+        FakeXdgOpen::SetUp();
+        AppBuilder builder;
+        builder.plugin(std::make_unique<OpenerPlugin>());
+        builder.setup([](const AppHandle& app) -> Result<void> {
+            WindowOptions main;
+            main.label = "main";
+            auto built = app.build_window(std::move(main));
+            if (!built)
+                return fail(built.error());
+            return {};
+        });
+        auto app = fake::FakeApp::start(std::move(builder), testing::make_app_context());
+        ASSERT_TRUE(app) << app.error();
+        m_app = std::move(*app);
+    }
+    fake::FakeAnswer invoke(const std::string& command, Json args) {
+        return m_app->invoke("main", std::string(LOCAL_ORIGIN), command, std::move(args));
+    }
+    std::unique_ptr<fake::FakeApp> m_app;
+};
+
+TEST_F(OpenerCommands, OpenUrlOpensAnAddressInScope) {
+    auto answer = invoke("plugin:opener|open_url", {{"url", "mailto:a@example.com"}});
+    ASSERT_TRUE(answer) << answer.error();
+    EXPECT_EQ(*answer, Json(nullptr));
+    EXPECT_THAT(recorded(), HasSubstr("1\nmailto:a@example.com\n"));
+}
+
+TEST_F(OpenerCommands, OpenUrlRefusesAnAddressOutOfScope) {
+    auto answer = invoke("plugin:opener|open_url", {{"url", "file:///etc/passwd"}});
+    ASSERT_FALSE(answer);
+    EXPECT_EQ(answer.error(), "Not allowed to open url file:///etc/passwd");
+    EXPECT_FALSE(std::filesystem::exists(record()));
+}
+
+TEST_F(OpenerCommands, OpenUrlReportsAFailingOpener) {
+    install("exit 2");
+    auto answer = invoke("plugin:opener|open_url", {{"url", "https://example.com/"}});
+    ASSERT_FALSE(answer);
+    EXPECT_THAT(answer.error(), HasSubstr("status 2"));
+}
+
+TEST_F(OpenerCommands, OpenPathIsNotGranted) {
+    auto answer = invoke("plugin:opener|open_path", {{"path", "/tmp"}});
+    ASSERT_FALSE(answer);
+    EXPECT_EQ(answer.error(), "Command plugin:opener|open_path not allowed by ACL");
+    EXPECT_FALSE(std::filesystem::exists(record()));
+}
+
+TEST_F(OpenerCommands, RevealOpensTheFolderThatHoldsTheItem) {
+    const auto item = m_bin.path() / "xdg-open";
+    auto answer = invoke("plugin:opener|reveal_item_in_dir", {{"path", item.string()}});
+    ASSERT_TRUE(answer) << answer.error();
+    EXPECT_THAT(recorded(), HasSubstr("1\n" + m_bin.path().string() + "\n"));
+    auto missing = invoke("plugin:opener|reveal_item_in_dir", {{"path", "/no/such/item"}});
+    ASSERT_FALSE(missing);
+    EXPECT_THAT(missing.error(), HasSubstr("does not exist"));
+}
+
+}  // namespace
+}  // namespace framework::plugins
