@@ -11,6 +11,7 @@
 #include "gtk/gtk_window.hpp"
 #include "gtk/main_loop.hpp"
 #include "gtk/scheme_server.hpp"
+#include "gtk/tray.hpp"
 
 namespace framework {
 
@@ -95,8 +96,12 @@ class GtkBackend final : public Backend {
         return gtk::create_gtk_window(m_loop, m_context, *m_host, std::move(config));
     }
 
-    [[nodiscard]] Result<std::unique_ptr<BackendTray>> create_tray(BackendTrayConfig) override {
-        return fail("tray icons are not available in this build");
+    [[nodiscard]] Result<std::unique_ptr<BackendTray>> create_tray(
+        BackendTrayConfig config) override {
+        auto tray = gtk::create_gtk_tray(std::move(config));
+        if (!tray)
+            return fail(std::move(tray.error()));
+        return std::unique_ptr<BackendTray>(std::move(*tray));
     }
 
     [[nodiscard]] std::filesystem::path resource_dir() const override { return m_resource_dir; }

@@ -1,0 +1,213 @@
+// The dialog plugin in a real window: the page's alert and confirm reach
+// GtkMessageDialog, and the folder chooser answers the application once.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <future>
+#include <thread>
+
+#include "framework/app.hpp"
+#include "framework/page_api.hpp"
+#include "gtk/gtk_backend.hpp"
+#include "plugin_fixture.hpp"
+#include "plugins/dialog/dialog_plugin.hpp"
+#include "plugins/dialog/gtk_dialogs.hpp"
+
+namespace framework::plugins {
+namespace {
+
+using ::testing::ElementsAre;
+
+constexpr const char* PAGE_SCRIPT = R"JS(
+window.addEventListener('DOMContentLoaded', async () => {
+  const r = {};
+  window.alert('Saved');
+  r.alertReturned = true;
+  r.confirmed = await window.confirm('Delete the file?');
+  r.asked = await __BRIMLY__.dialog.ask('Keep going?', { title: 'Question', kind: 'warning' });
+  await __BRIMLY__.core.invoke('report', r);
+});
+)JS";
+
+// The open message dialogs, answered as the test says.
+std::vector<GtkMessageDialog*> open_message_dialogs() {
+    std::vector<GtkMessageDialog*> dialogs;
+    GList* toplevels = gtk_window_list_toplevels();
+    for (GList* item = toplevels; item != nullptr; item = item->next)
+        if (GTK_IS_MESSAGE_DIALOG(item->data) && gtk_widget_get_visible(GTK_WIDGET(item->data)))
+            dialogs.push_back(GTK_MESSAGE_DIALOG(item->data));
+    g_list_free(toplevels);
+    return dialogs;
+}
+
+struct Shown {
+    std::string text;
+    GtkMessageType type;
+};
+
+class DialogPage : public ::testing::Test {
+  protected:
+    // Runs the application until `finish` exits it, answering message dialogs
+    // with `answer(text)` and giving up after 30 s.
+    int run(std::function<Result<void>(const AppHandle&)> setup,
+            std::function<gint(const std::string&)> answer) {
+        AppContext context = testing::make_app_context();
+        context.global_api_scripts = {core_api_script(), dialog_api_script()};
+        AppBuilder builder;
+        builder.plugin(std::make_unique<DialogPlugin>(make_gtk_dialogs()));
+        builder.invoke_handler([this](CommandCall& call) {
+            if (call.name != "report")
+                return false;
+            m_report = std::get<Json>(call.payload);
+            call.responder.resolve(nullptr);
+            call.app.exit(0);
+            return true;
+        });
+        builder.setup([setup = std::move(setup)](const AppHandle& app) { return setup(app); });
+        auto app = std::move(builder).build(std::move(context), make_gtk_backend());
+        EXPECT_TRUE(app) << app.error();
+        if (!app)
+            return -1;
+        m_answer = std::move(answer);
+        const guint poll = g_timeout_add(50, &DialogPage::answer_dialogs, this);
+        m_handle = app->handle();
+        const guint limit = g_timeout_add(30000, &DialogPage::give_up, this);
+        int code = app->run_return({});
+        g_source_remove(poll);
+        g_source_remove(limit);
+        return code;
+    }
+
+    static gboolean answer_dialogs(gpointer data) {
+        auto* self = static_cast<DialogPage*>(data);
+        for (GtkMessageDialog* dialog : open_message_dialogs()) {
+            gchar* text = nullptr;
+            GtkMessageType type = GTK_MESSAGE_OTHER;
+            g_object_get(dialog, "text", &text, "message-type", &type, nullptr);
+            std::string shown = text != nullptr ? text : "";
+            g_free(text);
+            self->m_shown.push_back({shown, type});
+            gtk_dialog_response(GTK_DIALOG(dialog), self->m_answer(shown));
+        }
+        return G_SOURCE_CONTINUE;
+    }
+    // Cancels the first folder chooser; in the next one, goes to the folder
+    // and accepts it a moment later.
+    struct ChooserScript {
+        std::filesystem::path folder;
+        int seen = 0;
+        GtkWidget* accepting = nullptr;
+    };
+    static gboolean answer_choosers(gpointer data) {
+        auto* script = static_cast<ChooserScript*>(data);
+        if (script->accepting != nullptr) {
+            gtk_dialog_response(GTK_DIALOG(script->accepting), GTK_RESPONSE_ACCEPT);
+            script->accepting = nullptr;
+            return G_SOURCE_CONTINUE;
+        }
+        GList* toplevels = gtk_window_list_toplevels();
+        for (GList* item = toplevels; item != nullptr; item = item->next) {
+            if (!GTK_IS_FILE_CHOOSER_DIALOG(item->data) ||
+                !gtk_widget_get_visible(GTK_WIDGET(item->data)))
+                continue;
+            GtkWidget* dialog = GTK_WIDGET(item->data);
+            if (script->seen++ == 0) {
+                gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
+            } else {
+                gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(dialog),
+                                                    script->folder.c_str());
+                script->accepting = dialog;
+            }
+            break;
+        }
+        g_list_free(toplevels);
+        return G_SOURCE_CONTINUE;
+    }
+
+    static gboolean give_up(gpointer data) {
+        static_cast<DialogPage*>(data)->m_handle->exit(9);
+        return G_SOURCE_REMOVE;
+    }
+
+    Json m_report;
+    std::vector<Shown> m_shown;
+    std::function<gint(const std::string&)> m_answer;
+    std::optional<AppHandle> m_handle;
+};
+
+Result<void> open_main(const AppHandle& app, std::vector<std::string> scripts) {
+    WindowOptions main;
+    main.label = "main";
+    main.init_scripts = std::move(scripts);
+    auto built = app.build_window(std::move(main));
+    if (!built)
+        return fail(built.error());
+    return {};
+}
+
+TEST_F(DialogPage, AlertAndConfirmReachTheMessageDialog) {
+    int code = run([](const AppHandle& app) { return open_main(app, {PAGE_SCRIPT}); },
+                   [](const std::string& text) {
+                       return text == "Keep going?" ? GTK_RESPONSE_NO : GTK_RESPONSE_OK;
+                   });
+    ASSERT_EQ(code, 0) << "the page did not report in time";
+    EXPECT_EQ(m_report.value("alertReturned", false), true);
+    EXPECT_EQ(m_report.value("confirmed", false), true);
+    EXPECT_EQ(m_report.value("asked", true), false);
+    ASSERT_EQ(m_shown.size(), 3u);
+    EXPECT_EQ(m_shown[0].text, "Saved");
+    EXPECT_EQ(m_shown[1].text, "Delete the file?");
+    EXPECT_EQ(m_shown[2].text, "Keep going?");
+    EXPECT_EQ(m_shown[2].type, GTK_MESSAGE_WARNING);
+}
+
+TEST_F(DialogPage, ConfirmCancelledResolvesFalse) {
+    constexpr const char* script = R"JS(
+window.addEventListener('DOMContentLoaded', async () => {
+  await __BRIMLY__.core.invoke('report', { confirmed: await window.confirm('Really?') });
+});)JS";
+    int code = run([script](const AppHandle& app) { return open_main(app, {script}); },
+                   [](const std::string&) { return GTK_RESPONSE_CANCEL; });
+    ASSERT_EQ(code, 0);
+    EXPECT_EQ(m_report, (Json{{"confirmed", false}}));
+}
+
+// The folder chooser, asked for from a worker as the application does;
+// the test cancels the first and picks a folder in the second.
+TEST_F(DialogPage, PickFolderAnswersOnceFromAWorker) {
+    std::vector<std::optional<std::filesystem::path>> answers;
+    std::thread worker;
+    const std::filesystem::path folder = std::filesystem::temp_directory_path();
+    ChooserScript chooser{folder};
+    guint chooser_poll = 0;
+    int code = run(
+        [&](const AppHandle& app) -> Result<void> {
+            auto* dialog = app.plugin<DialogPlugin>();
+            worker = std::thread([dialog, app, &answers] {
+                for (int round = 0; round < 2; ++round) {
+                    std::promise<std::optional<std::filesystem::path>> answer;
+                    auto future = answer.get_future();
+                    dialog->pick_folder([answer = std::move(answer)](auto chosen) mutable {
+                        answer.set_value(std::move(chosen));
+                    });
+                    answers.push_back(future.get());
+                }
+                app.exit(0);
+            });
+            chooser_poll = g_timeout_add(100, &DialogPage::answer_choosers, &chooser);
+            return {};
+        },
+        [](const std::string&) { return GTK_RESPONSE_OK; });
+    worker.join();
+    g_source_remove(chooser_poll);
+    ASSERT_EQ(code, 0);
+    ASSERT_EQ(answers.size(), 2u);
+    EXPECT_EQ(answers[0], std::nullopt);
+    ASSERT_TRUE(answers[1]);
+    EXPECT_EQ(std::filesystem::canonical(*answers[1]), std::filesystem::canonical(folder));
+}
+
+}  // namespace
+}  // namespace framework::plugins
