@@ -147,6 +147,10 @@ void AppCore::page_load_started(std::string_view label) {
 }
 
 void AppCore::window_destroyed(std::string_view label) {
+    // A window we are retiring reports its own end; by then its label may
+    // already belong to a new window.
+    if (m_retiring_label && *m_retiring_label == label)
+        return;
     remove_window(label);
 }
 
@@ -251,10 +255,15 @@ void AppCore::remove_window(std::string_view label) {
     // callbacks (a command of its page, its navigation handler). Whether that
     // was the last window is decided then, so a window rebuilt at once counts.
     // A task that is dropped unrun destroys the window with itself.
-    (void)m_backend->post([weak = weak_from_this(), doomed = std::move(window)]() mutable {
-        doomed.reset();
+    (void)m_backend->post([weak = weak_from_this(), label = std::string(label),
+                           doomed = std::move(window)]() mutable {
         auto core = weak.lock();
-        if (core && core->window_labels().empty())
+        if (!core)
+            return;
+        core->m_retiring_label = label;
+        doomed.reset();
+        core->m_retiring_label.reset();
+        if (core->window_labels().empty())
             core->request_exit(std::nullopt);
     });
 }

@@ -88,6 +88,8 @@ class AppCore final : public BackendHost, public std::enable_shared_from_this<Ap
     std::map<std::string, std::unique_ptr<BackendWindow>, std::less<>> m_windows;
     std::map<std::string, std::unique_ptr<BackendTray>, std::less<>> m_trays;
 
+    // The label of the window being destroyed after a close (main thread).
+    std::optional<std::string> m_retiring_label;
     bool m_setup_failed = false;
     bool m_exit_requested = false;
     bool m_shut_down = false;

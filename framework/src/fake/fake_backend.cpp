@@ -8,13 +8,18 @@ class FakeBackend::Window final : public BackendWindow {
     Window(FakeBackend& backend, std::string label, std::uint64_t generation)
         : m_backend(backend), m_label(std::move(label)), m_generation(generation) {}
 
+    // Like a native window, reports its own end to the host as it goes.
     ~Window() override {
-        update([](FakeWindowRecord& r) {
+        bool closed_by_user = false;
+        update([&](FakeWindowRecord& r) {
+            closed_by_user = r.closed;
             if (!r.closed)
                 r.requests.push_back("close");
             r.closed = true;
             r.visible = false;
         });
+        if (!closed_by_user && m_backend.m_host)
+            m_backend.m_host->window_destroyed(m_label);
     }
 
     Result<void> show() override {
