@@ -196,4 +196,77 @@ export const flowTests = [
       noViolations(unsupported);
     },
   },
+  {
+    name: "dictation in the composer records with a timer and meter, cancels on Escape and appends the transcript",
+    async run(t) {
+      const agent = await withAgent(t);
+      const ready = { ...VERIFIED, test_passed: true };
+      const page = await openPage(t.context, t.pageOrigin, agent, {
+        answers: {
+          ...DEFAULT_ANSWERS,
+          get_dictation_status: ready,
+          start_dictation: { ...ready, recording: true },
+          dictation_level: 0.5,
+          cancel_dictation: { __reject__: "nothing to cancel" },
+          stop_dictation: { __after_ms__: 300, value: "  to Dana tomorrow  " },
+        },
+      });
+      const input = page.locator("[data-testid=composer-input]");
+      await input.waitFor();
+      await input.fill("Send the report   ");
+      const control = page.locator("[data-testid=dictation]");
+      const mic = page.locator("[data-testid=dictation-button]");
+
+      await mic.click();
+      await eventually(() => control.getAttribute("data-recording"), (r) => r === "true", { what: "recording" });
+      await setAnswer(page, "get_dictation_status", ready);
+      assert.equal(await page.locator("[data-testid=dictation-timer]").innerText(), "0:00");
+      await eventually(() => page.locator("[data-testid=dictation-meter] span").count(), (n) => n === 14, { what: "full meter" });
+      assert.ok((await callsOf(page, "dictation_level")).length >= 14);
+      assert.ok(await page.locator("[data-testid=send-button]").isDisabled(), "no sending while recording");
+      await page.keyboard.press("Escape");
+      await eventually(() => control.getAttribute("data-recording"), (r) => r === "false", { what: "cancelled" });
+      assert.equal((await callsOf(page, "cancel_dictation")).length, 1);
+      const polls = (await callsOf(page, "dictation_level")).length;
+      await page.waitForTimeout(300);
+      assert.equal((await callsOf(page, "dictation_level")).length, polls, "no polling after the recording ended");
+
+      await mic.click();
+      await eventually(() => control.getAttribute("data-recording"), (r) => r === "true", { what: "recording again" });
+      await mic.click();
+      await control.getByText("Transcribing…").waitFor();
+      await eventually(() => input.inputValue(), (v) => v === "Send the report to Dana tomorrow", { what: "transcript appended" });
+      await eventually(() => page.evaluate(() => document.activeElement?.dataset.testid), (id) => id === "composer-input", {
+        what: "composer focused",
+      });
+
+      await setAnswer(page, "stop_dictation", null);
+      await setAnswer(page, "get_dictation_status", { ...ready, recording: true });
+      await page.evaluate((s) => window.dispatchEvent(new CustomEvent("helpmate:voice-input-changed", { detail: s })), {
+        ...ready,
+        recording: true,
+      });
+      await mic.click();
+      await control.getByText("Could not transcribe your recording.").waitFor();
+      noViolations(page);
+    },
+  },
+  {
+    name: "the composer microphone opens the voice settings while dictation is not set up",
+    async run(t) {
+      const agent = await withAgent(t);
+      const page = await openPage(t.context, t.pageOrigin, agent, {
+        answers: { ...DEFAULT_ANSWERS, get_dictation_status: VERIFIED, start_dictation: { ...VERIFIED, recording: true } },
+      });
+      await page.locator("[data-testid=dictation-button]").click();
+      await page.locator("[data-testid=settings][data-section=voice]").waitFor();
+      assert.equal((await callsOf(page, "start_dictation")).length, 0);
+      await eventually(() => page.evaluate(() => location.hash), (h) => h === "#/settings/voice", { what: "hash" });
+
+      const browser = await openPage(t.context, t.pageOrigin, agent, { desktop: false });
+      await browser.locator("[data-testid=composer-input]").waitFor();
+      assert.equal(await browser.locator("[data-testid=dictation-button]").count(), 0);
+      noViolations(page);
+    },
+  },
 ];

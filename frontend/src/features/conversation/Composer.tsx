@@ -4,6 +4,9 @@ import { isObject } from "../../api/json";
 import { composerDraftKey, readStorage, removeStorage, writeStorage } from "../../shell/storage";
 import type { OutgoingAttachment } from "../../ws/clientMessages";
 import { Icon } from "../../ui/Icon";
+import { DictationControl } from "../dictation/DictationControl";
+import { appendTranscript } from "../dictation/dictationRules";
+import { useDictation } from "../dictation/useDictation";
 import { canAdd } from "./attachments";
 import { readAttachment, type PdfLimits } from "./readAttachment";
 
@@ -51,6 +54,7 @@ export function Composer({ sessionId, running, limits, placeholder, onSend, onSt
   const [skipped, setSkipped] = useState<string[]>([]);
   const [dragging, setDragging] = useState(false);
   const fileInput = useRef<HTMLInputElement>(null);
+  const input = useRef<HTMLTextAreaElement>(null);
   const shownFor = useRef(sessionId);
 
   useEffect(() => {
@@ -82,7 +86,18 @@ export function Composer({ sessionId, running, limits, placeholder, onSend, onSt
     });
   };
 
+  const dictation = useDictation({
+    onTranscript: (transcript) =>
+      setDraft((current) => {
+        const next = { ...current, text: appendTranscript(current.text, transcript) };
+        saveDraft(sessionId, next);
+        return next;
+      }),
+    focus: () => input.current?.focus(),
+  });
+
   const send = () => {
+    if (dictation.recording) return;
     const text = draft.text.trim();
     if (!text && draft.attachments.length === 0) return;
     if (!onSend(text, draft.attachments)) return;
@@ -110,7 +125,7 @@ export function Composer({ sessionId, running, limits, placeholder, onSend, onSt
     void addFiles([...event.dataTransfer.files]);
   };
 
-  const canSend = draft.text.trim() !== "" || draft.attachments.length > 0;
+  const canSend = (draft.text.trim() !== "" || draft.attachments.length > 0) && !dictation.recording;
 
   return (
     <div
@@ -155,6 +170,7 @@ export function Composer({ sessionId, running, limits, placeholder, onSend, onSt
         </ul>
       )}
       <textarea
+        ref={input}
         className="composer-input"
         rows={3}
         value={draft.text}
@@ -186,6 +202,7 @@ export function Composer({ sessionId, running, limits, placeholder, onSend, onSt
             void addFiles(files);
           }}
         />
+        <DictationControl dictation={dictation} />
         {children}
         <span className="spacer" />
         {running ? (

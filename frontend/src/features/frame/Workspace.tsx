@@ -1,4 +1,4 @@
-import { useCallback, useState } from "react";
+import { useCallback, useEffect, useState } from "react";
 import { useTranslation } from "react-i18next";
 import { rememberSessionMachine } from "../../api/addresses";
 import type { JsonObject } from "../../api/json";
@@ -22,6 +22,7 @@ import { UpdateBanner } from "../updates/UpdateBanner";
 import { WorkspaceChooser } from "../workspaces/WorkspaceChooser";
 import { hashForView, replaceHash, type View } from "./navigation";
 import { NavRail } from "./NavRail";
+import { handleSettingsRequests } from "./settingsRequest";
 import { TopBar } from "./TopBar";
 import { useShortcuts } from "./useShortcuts";
 
@@ -63,6 +64,7 @@ export function Workspace({ start, route }: { start: StartResult; route: Route }
   const openSettings = () => navigate({ kind: "settings", section: "appearance" });
 
   useShortcuts({ openSettings, toggleNavigation });
+  useEffect(() => handleSettingsRequests((section) => navigate({ kind: "settings", section })), [navigate]);
   useWindowEvent(WINDOW_EVENTS.openSettings, openSettings);
   useWindowEvent(WINDOW_EVENTS.openOnboarding, () => setOnboarding(true));
 
