@@ -18,7 +18,7 @@ const clip = (value: string) => (value.length > PREVIEW_LIMIT ? `${value.slice(0
 const DONE_STATUSES = ["", "ok", "success", "done", "completed"];
 const FAILED_STATUSES = ["error", "failed"];
 
-export function ToolCard({ entry }: { entry: Of<"tool"> }) {
+export function ToolCard({ entry, onAllowAnyway }: { entry: Of<"tool">; onAllowAnyway: () => void }) {
   const { t } = useTranslation();
   const running = entry.status === RUNNING_STATUS;
   const done = DONE_STATUSES.includes(entry.status);
@@ -51,6 +51,13 @@ export function ToolCard({ entry }: { entry: Of<"tool"> }) {
         <pre className="tool-block result" dir="ltr" data-testid="tool-preview">
           {clip(entry.preview)}
         </pre>
+      )}
+      {entry.allowAnyway && (
+        <div className="request-actions tool-actions">
+          <button type="button" className="button small" onClick={onAllowAnyway} data-testid="allow-anyway">
+            {t("conv.tool.allowAnyway")}
+          </button>
+        </div>
       )}
     </details>
   );

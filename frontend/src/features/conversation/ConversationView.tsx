@@ -9,6 +9,7 @@ import type { ApprovalDecision, OutgoingAttachment } from "../../ws/clientMessag
 import { SessionActions } from "../sessions/SessionActions";
 import { WelcomeExamples } from "../welcome/WelcomeExamples";
 import { Composer } from "./Composer";
+import { MODES } from "./conversationState";
 import { composerTarget, newSessionId, shownText } from "./composerRules";
 import { MessageList, type EntryHandlers } from "./MessageList";
 import { keyText } from "./texts";
@@ -135,6 +136,12 @@ export function ConversationView(props: ConversationViewProps) {
       socket.current?.respondQuestion(answer ?? SKIP_ANSWER);
       dispatch({ type: "answered", id, answer: answer ?? "" });
     },
+    onAllowAnyway: (id) => {
+      const entry = state.entries.find((e) => e.id === id);
+      if (entry?.kind !== "tool" || !entry.allowAnyway) return;
+      socket.current?.allowAnyway(entry.name, entry.allowAnyway);
+      dispatch({ type: "allowed-anyway", id });
+    },
     onRetry: () => {
       socket.current?.retry();
       dispatch({ type: "retry" });
@@ -152,7 +159,25 @@ export function ConversationView(props: ConversationViewProps) {
           <span className="conversation-title" data-testid="session-title">
             {session.title || t("sessions.untitled")}
           </span>
-          {state.mode && <span className="tag">{t(`conv.modes.${state.mode}`, { defaultValue: state.mode })}</span>}
+          {state.mode && (
+            <select
+              className="mode-select tag"
+              value={state.mode}
+              aria-label={t("conv.modeLabel")}
+              onChange={(event) => {
+                socket.current?.setMode(event.target.value);
+                dispatch({ type: "mode", mode: event.target.value });
+              }}
+              data-testid="mode-select"
+            >
+              {(MODES as readonly string[]).includes(state.mode) ? null : <option value={state.mode}>{state.mode}</option>}
+              {MODES.map((mode) => (
+                <option key={mode} value={mode}>
+                  {t(`conv.modes.${mode}`)}
+                </option>
+              ))}
+            </select>
+          )}
           <span className="spacer" />
           <SessionActions session={session} onRenamed={props.onSessionRenamed ?? noop} onDeleted={props.onSessionDeleted ?? noop} />
         </header>

@@ -9,6 +9,7 @@ export interface EntryHandlers {
   onRequest: (entryId: number, approved: boolean) => void;
   onQuestion: (entryId: number, answer: string | null) => void;
   onRetry: () => void;
+  onAllowAnyway: (entryId: number) => void;
 }
 
 function Reasoning({ text, open }: { text: string; open?: boolean }) {
@@ -62,7 +63,7 @@ function EntryView({ entry, handlers, canRetry }: { entry: Entry; handlers: Entr
         </div>
       );
     case "tool":
-      return <ToolCard entry={entry} />;
+      return <ToolCard entry={entry} onAllowAnyway={() => handlers.onAllowAnyway(entry.id)} />;
     case "approval":
       return <ApprovalCard entry={entry} onDecide={(decision) => handlers.onDecide(entry.id, decision)} />;
     case "request":

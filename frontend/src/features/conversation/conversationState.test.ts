@@ -73,6 +73,14 @@ describe("tools and approvals", () => {
     expect(kinds(run([["permission_required", { tool_call_id: "c2", name: "run_command" }]], state))).toEqual(["tool", "tool"]);
   });
 
+  it("a blocked call offers allow-anyway with its proposed arguments", () => {
+    const state = run([
+      ["tool_proposed", { name: "web_fetch", arguments: '{"url":"https://example.org"}' }],
+      ["tool_finished", { name: "web_fetch", status: "blocked", allow_anyway: true }],
+    ]);
+    expect(state.entries[0]).toMatchObject({ status: "blocked", allowAnyway: { url: "https://example.org" } });
+  });
+
   it("a finish for a name without a running card changes no card", () => {
     const before = run([["tool_proposed", { name: "read_file" }]]);
     const after = run([["tool_finished", { name: "write_file", status: "ok" }]], before);

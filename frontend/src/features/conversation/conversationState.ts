@@ -69,6 +69,8 @@ export type ConversationAction =
   | { type: "connection"; connected: boolean }
   | { type: "refused" }
   | { type: "retry" }
+  | { type: "mode"; mode: string }
+  | { type: "allowed-anyway"; id: number }
   | { type: "attendance"; attendance: Attendance }
   | { type: "resolved"; callIds: readonly string[] }
   | { type: "artifacts-read" };
@@ -148,7 +150,8 @@ function toolFinished(state: ConversationState, data: JsonObject): ConversationS
     if (entry?.kind === "tool" && entry.name === name && entry.status === RUNNING_STATUS) {
       const preview = text(data.result_preview) ?? text(data.reason) ?? "";
       const status = text(data.status) ?? "";
-      entries[i] = { ...entry, status, preview, denied: status === "denied" || data.approval_origin === "reviewer_denied" };
+      const blocked = data.allow_anyway === true ? (argumentsObject(entry.args) ?? {}) : undefined;
+      entries[i] = { ...entry, status, preview, denied: status === "denied" || data.approval_origin === "reviewer_denied", allowAnyway: blocked };
       break;
     }
   }
@@ -323,6 +326,13 @@ export function conversationReducer(state: ConversationState, action: Conversati
       return { ...state, refused: true, connected: false };
     case "retry":
       return { ...state, running: true };
+    case "mode":
+      return { ...state, mode: action.mode };
+    case "allowed-anyway":
+      return {
+        ...state,
+        entries: state.entries.map((e) => (e.id === action.id && e.kind === "tool" ? { ...e, allowAnyway: undefined } : e)),
+      };
     case "attendance":
       return { ...state, attendance: action.attendance };
     case "resolved": {

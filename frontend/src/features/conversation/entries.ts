@@ -18,6 +18,8 @@ export type Entry =
       status: string;
       preview: string;
       denied: boolean;
+      /** The blocked action may be allowed anyway, with the proposed arguments. */
+      allowAnyway?: JsonObject;
     }
   | { kind: "approval"; id: number; callId: string; name: string; args: string; data: JsonObject; decision?: string }
   | { kind: "request"; id: number; request: RequestKind; callId: string; data: JsonObject; answered?: string }

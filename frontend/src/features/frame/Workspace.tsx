@@ -13,6 +13,7 @@ import { ConversationView } from "../conversation/ConversationView";
 import { OnboardingDialog } from "../onboarding/OnboardingDialog";
 import { useAppVersion } from "../settings/GeneralSection";
 import { SettingsFrame } from "../settings/SettingsFrame";
+import { AutomationToast } from "../sessions/AutomationToast";
 import { rememberLastSession } from "../sessions/lastSession";
 import { agentNeedsWorkspace } from "../startup/agents";
 import { useLiveLists } from "../sessions/useLiveLists";
@@ -182,6 +183,13 @@ export function Workspace({ start, route }: { start: StartResult; route: Route }
         <WorkspaceChooser recent={lists.recentWorkspaces} onChoose={chooseWorkspace} onClose={() => setChooserOpen(false)} />
       )}
       {onboarding && <OnboardingDialog onClose={() => setOnboarding(false)} />}
+      <AutomationToast
+        enabled={start.healthy}
+        onOpenRun={(run) =>
+          run.sessionId &&
+          selectSession({ session_id: run.sessionId, title: run.title ?? "", workspace: run.workspace, agent: run.agent, machine: null })
+        }
+      />
       <UpdateBanner />
     </div>
   );
