@@ -1,10 +1,9 @@
 #include "gtk/gtk_backend.hpp"
 
 #include <gtk/gtk.h>
-#include <unistd.h>
 #include <webkit2/webkit2.h>
 
-#include <optional>
+#include <filesystem>
 #include <system_error>
 
 #include "framework/local_content.hpp"

@@ -89,7 +89,7 @@ class IpcChannel {
     IpcHandler m_handler;
 };
 
-// The bridge script for the isolated world (exposed for the benchmarks).
+// The bridge script for the isolated world.
 const char* ipc_bridge_script();
 
 }  // namespace framework::gtk
