@@ -6,6 +6,7 @@
 #include <gtk/gtk.h>
 
 #include <future>
+#include <sstream>
 #include <thread>
 
 #include "framework/app.hpp"
@@ -14,6 +15,7 @@
 #include "plugin_fixture.hpp"
 #include "plugins/dialog/dialog_plugin.hpp"
 #include "plugins/dialog/gtk_dialogs.hpp"
+#include "plugins/opener/opener_plugin.hpp"
 
 namespace framework::plugins {
 namespace {
@@ -54,9 +56,10 @@ class DialogPage : public ::testing::Test {
     int run(std::function<Result<void>(const AppHandle&)> setup,
             std::function<gint(const std::string&)> answer) {
         AppContext context = testing::make_app_context();
-        context.global_api_scripts = {core_api_script(), dialog_api_script()};
+        context.global_api_scripts = {core_api_script(), dialog_api_script(), opener_api_script()};
         AppBuilder builder;
         builder.plugin(std::make_unique<DialogPlugin>(make_gtk_dialogs()));
+        builder.plugin(std::make_unique<OpenerPlugin>());
         builder.invoke_handler([this](CommandCall& call) {
             if (call.name != "report")
                 return false;
@@ -141,6 +144,8 @@ Result<void> open_main(const AppHandle& app, std::vector<std::string> scripts) {
     WindowOptions main;
     main.label = "main";
     main.init_scripts = std::move(scripts);
+    // Links the page script leaves alone must not take the test page away.
+    main.on_navigation = [](const std::string& url) { return url.starts_with("brimly:"); };
     auto built = app.build_window(std::move(main));
     if (!built)
         return fail(built.error());
@@ -207,6 +212,47 @@ TEST_F(DialogPage, PickFolderAnswersOnceFromAWorker) {
     EXPECT_EQ(answers[0], std::nullopt);
     ASSERT_TRUE(answers[1]);
     EXPECT_EQ(std::filesystem::canonical(*answers[1]), std::filesystem::canonical(folder));
+}
+
+// Link clicks the opener's page script takes over, and those it leaves alone.
+TEST_F(DialogPage, LinkClicksOpenWithTheDefaultHandler) {
+    testing::TempDir bin;
+    const auto record = bin.path() / "opened";
+    testing::write_program(bin.path(), "xdg-open",
+                           "printf '%s\\n' \"$1\" >> \"" + record.string() + "\"");
+    testing::ScopedEnv path("PATH", bin.path().string() + ":/usr/bin:/bin");
+    constexpr const char* script = R"JS(
+window.addEventListener('DOMContentLoaded', () => {
+  const click = (href, target, modifiers = {}, handled = false) => {
+    const link = document.createElement('a');
+    link.href = href;
+    if (target) link.target = target;
+    if (handled) link.addEventListener('click', (event) => event.preventDefault());
+    document.body.appendChild(link);
+    link.dispatchEvent(new MouseEvent('click', { bubbles: true, cancelable: true, button: 0, ...modifiers }));
+  };
+  click('https://example.com/blank', '_blank');
+  click('mailto:someone@example.com', '', { ctrlKey: true });
+  click('tel:+15551234', '', { shiftKey: true });
+  click('https://example.com/plain', '');
+  click('https://example.com/meta', '_blank', { metaKey: true });
+  click('https://example.com/alt', '_blank', { altKey: true });
+  click('https://example.com/handled', '_blank', {}, true);
+  click('ftp://example.com/file', '_blank');
+  setTimeout(() => __BRIMLY__.core.invoke('report', { page: window.location.href }), 1500);
+});)JS";
+    int code = run([script](const AppHandle& app) { return open_main(app, {script}); },
+                   [](const std::string&) { return GTK_RESPONSE_OK; });
+    ASSERT_EQ(code, 0);
+    EXPECT_EQ(m_report.value("page", ""), "brimly://localhost/index.html");
+    // Each opens on the blocking pool, so in any order.
+    std::vector<std::string> opened;
+    std::istringstream lines(testing::read_text(record));
+    for (std::string line; std::getline(lines, line);)
+        opened.push_back(line);
+    EXPECT_THAT(opened,
+                ::testing::UnorderedElementsAre("https://example.com/blank",
+                                                "mailto:someone@example.com", "tel:+15551234"));
 }
 
 }  // namespace
