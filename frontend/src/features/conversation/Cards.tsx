@@ -1,7 +1,7 @@
 import { useState } from "react";
 import { useTranslation } from "react-i18next";
 import { text, type JsonObject } from "../../api/json";
-import type { ApprovalDecision } from "../../ws/clientMessages";
+import { multiQuestionAnswer, SKIP_ANSWER, type ApprovalDecision } from "../../ws/clientMessages";
 import { RUNNING_STATUS, type Entry } from "./entries";
 import type { ConvText } from "./texts";
 
@@ -150,9 +150,59 @@ function optionLabels(options: unknown): string[] {
   });
 }
 
+interface SubQuestion {
+  question: string;
+  header?: string;
+}
+
+function subQuestions(value: unknown): SubQuestion[] {
+  if (!Array.isArray(value)) return [];
+  return value.flatMap((item) => {
+    if (typeof item !== "object" || item === null) return [];
+    const record = item as JsonObject;
+    const question = text(record.question) ?? text(record.text) ?? "";
+    return question || text(record.header) ? [{ question, header: text(record.header) }] : [];
+  });
+}
+
+/** Several questions answered together, as one object from header (or question) to answer. */
+function MultiQuestion({ questions, onAnswer }: { questions: SubQuestion[]; onAnswer: (answer: string | null) => void }) {
+  const { t } = useTranslation();
+  const [answers, setAnswers] = useState<string[]>(() => questions.map(() => ""));
+  return (
+    <form
+      className="multi-question"
+      onSubmit={(event) => {
+        event.preventDefault();
+        onAnswer(multiQuestionAnswer(questions.map((q, i) => ({ ...q, answer: answers[i] || SKIP_ANSWER }))));
+      }}
+    >
+      {questions.map((q, index) => (
+        <label key={index} className="multi-question-row">
+          <span dir="auto">{q.header ? `${q.header}: ${q.question}` : q.question}</span>
+          <input
+            className="request-input"
+            value={answers[index] ?? ""}
+            onChange={(event) => setAnswers((all) => all.map((a, i) => (i === index ? event.target.value : a)))}
+          />
+        </label>
+      ))}
+      <div className="request-actions">
+        <button type="submit" className="button primary">
+          {t("conv.question.answer")}
+        </button>
+        <button type="button" className="button" onClick={() => onAnswer(null)}>
+          {t("conv.question.skip")}
+        </button>
+      </div>
+    </form>
+  );
+}
+
 export function QuestionCard({ entry, onAnswer }: { entry: Of<"question">; onAnswer: (answer: string | null) => void }) {
   const { t } = useTranslation();
   const [typed, setTyped] = useState("");
+  const several = subQuestions(entry.data.questions);
   const question = text(entry.data.question) ?? "";
   const header = text(entry.data.header);
   const options = optionLabels(entry.data.options);
@@ -165,6 +215,8 @@ export function QuestionCard({ entry, onAnswer }: { entry: Of<"question">; onAns
       {question && <p className="request-text" dir="auto">{question}</p>}
       {entry.answered !== undefined ? (
         <p className="request-answered">{entry.answered === "" ? t("conv.question.skipped") : entry.answered}</p>
+      ) : several.length > 0 ? (
+        <MultiQuestion questions={several} onAnswer={onAnswer} />
       ) : (
         <>
           {options.length > 0 && (

@@ -17,7 +17,7 @@ function Reasoning({ text, open }: { text: string; open?: boolean }) {
   return (
     <details className="reasoning" open={open}>
       <summary>{t("conv.reasoning")}</summary>
-      <p>{text}</p>
+      <p dir="auto">{text}</p>
     </details>
   );
 }
@@ -57,9 +57,9 @@ function EntryView({ entry, handlers, canRetry }: { entry: Entry; handlers: Entr
       );
     case "assistant":
       return (
-        <div className="history-entry assistant" data-testid="assistant-message" dir="auto">
+        <div className="history-entry assistant" data-testid="assistant-message">
           {entry.reasoning && <Reasoning text={entry.reasoning} />}
-          {entry.text}
+          {entry.text && <div dir="auto">{entry.text}</div>}
         </div>
       );
     case "tool":
@@ -127,10 +127,12 @@ export function MessageList({ entries, streamText, streamReasoning, running, han
       ))}
       {(streamText || streamReasoning) && (
         <li className="history-item">
-          <div className="history-entry assistant streaming" data-testid="streaming" dir="auto">
+          <div className="history-entry assistant streaming" data-testid="streaming">
             {streamReasoning && <Reasoning text={streamReasoning} open={!streamText} />}
-            {streamText}
-            <span className="caret" aria-hidden="true" />
+            <div dir="auto">
+              {streamText}
+              <span className="caret" aria-hidden="true" />
+            </div>
           </div>
         </li>
       )}
