@@ -269,4 +269,45 @@ export const flowTests = [
       noViolations(page);
     },
   },
+  {
+    name: "the studio page starts, opens and stops the studio and explains failures",
+    async run(t) {
+      const agent = await withAgent(t);
+      const page = await openPage(t.context, t.pageOrigin, agent, {
+        hash: "#/tools/studio",
+        answers: { ...DEFAULT_ANSWERS, open_creation_studio: null, close_creation_studio: null },
+      });
+      const studio = page.locator("[data-testid=studio]");
+      const status = studio.locator("[data-testid=studio-status]");
+      await status.getByText("Not running").waitFor();
+      await studio.getByRole("button", { name: "Start" }).click();
+      await status.getByText("Starting the studio…").waitFor();
+      assert.equal(await studio.getByRole("button", { name: "Open" }).count(), 0);
+      await status.getByText("Ready to open", { exact: true }).waitFor({ timeout: 6000 });
+      await studio.getByRole("button", { name: "Open" }).click();
+      await eventually(() => callsOf(page, "open_creation_studio"), (c) => c.length === 1, { what: "window opened" });
+      assert.deepEqual((await callsOf(page, "open_creation_studio"))[0].args, {
+        url: "http://127.0.0.1:47831/studio/?session=fixture",
+      });
+
+      await studio.getByRole("button", { name: "Stop" }).click();
+      await status.getByText("Not running").waitFor();
+      const paths = agent.records().filter((r) => r.event === "http").map((r) => `${r.method} ${r.path}`);
+      const stopAt = paths.lastIndexOf("POST /v1/brimly/studio/stop");
+      assert.ok(stopAt >= 0, "the studio was stopped on the agent server");
+      assert.equal((await callsOf(page, "close_creation_studio")).length, 1, "the window closed first");
+      const reads = paths.filter((p) => p === "GET /v1/brimly/studio").length;
+      await page.waitForTimeout(2300);
+      const later = agent.records().filter((r) => r.path === "/v1/brimly/studio" && r.method === "GET").length;
+      assert.ok(later > reads, "the state is read every 2 s");
+
+      const missingAgent = await withAgent(t, { TASKHAND_FIXTURE_STUDIO: "missing" });
+      const missing = await openPage(t.context, t.pageOrigin, missingAgent, { hash: "#/tools/studio" });
+      const card = missing.locator("[data-testid=studio]");
+      await card.getByRole("button", { name: "Installation guide" }).waitFor();
+      await card.getByRole("button", { name: "Start" }).click();
+      await card.getByText("Install DeepSeek Harness before opening the studio.").waitFor();
+      noViolations(page);
+    },
+  },
 ];

@@ -8,3 +8,6 @@ export function legalPageUrl(page: "privacy" | "terms", language: Language, site
   const prefix = language === "en" ? "" : `/${language}`;
   return `${site}${prefix}/${page}`;
 }
+
+/** Where the creation studio's own installation is explained. */
+export const STUDIO_INSTALL_PAGE = "https://harness.example/install";

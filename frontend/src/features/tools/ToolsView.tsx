@@ -1,6 +1,7 @@
 import { useTranslation } from "react-i18next";
 import { TOOLS_PAGES, type ToolsPage } from "../../routes/hash";
 import { Icon } from "../../ui/Icon";
+import { StudioPage } from "../studio/StudioPage";
 
 export function ToolsView({ page, onPage }: { page: ToolsPage; onPage: (page: ToolsPage) => void }) {
   const { t } = useTranslation();
@@ -28,7 +29,7 @@ export function ToolsView({ page, onPage }: { page: ToolsPage; onPage: (page: To
         <span>{t("tools.menu")}</span>
       </button>
       <h1 className="view-heading">{t(`tools.${page}`)}</h1>
-      <p className="muted">{t("settings.unavailable")}</p>
+      {page === "studio" ? <StudioPage /> : <p className="muted">{t("settings.unavailable")}</p>}
     </section>
   );
 }

@@ -1,0 +1,43 @@
+import { STUDIO_UNAVAILABLE, type StudioState } from "../../api/studio";
+
+export const STUDIO_POLL_MS = 2_000;
+
+const KNOWN_CODES = new Set([
+  "studio_stopped",
+  "studio_authentication",
+  "studio_timeout",
+  "studio_install",
+  "studio_start_failed",
+  "studio_not_ready",
+  STUDIO_UNAVAILABLE,
+  "studio_capability",
+]);
+
+/** The text key of an error code; an unknown code reads as the generic one. */
+export function studioErrorKey(code: string): string {
+  return `studio.errors.${KNOWN_CODES.has(code) ? code : STUDIO_UNAVAILABLE}`;
+}
+
+/** The code a failed action reports. */
+export function studioErrorCode(error: unknown): string {
+  return error instanceof Error && error.message ? error.message : STUDIO_UNAVAILABLE;
+}
+
+export function studioStatusKey(state: StudioState | null): string {
+  if (!state) return "studio.checking";
+  if (state.ready) return "studio.ready";
+  if (state.running) return "studio.starting";
+  return "studio.notRunning";
+}
+
+export interface StudioActions {
+  start: boolean;
+  open: boolean;
+  stop: boolean;
+  install: boolean;
+}
+
+export function studioActions(state: StudioState | null): StudioActions {
+  if (!state) return { start: false, open: false, stop: false, install: false };
+  return { start: !state.running, open: state.ready, stop: state.running, install: !state.installed };
+}
