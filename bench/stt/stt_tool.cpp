@@ -2,6 +2,7 @@
 // bench_stt_tool download URL MODEL_DIR BYTES SHA256
 // bench_stt_tool transcribe MODEL WAV   (16-bit PCM mono WAV)
 // bench_stt_tool tiny-model PATH        (the test suite's generated model)
+// bench_stt_tool base-sized-model PATH  (random weights, the base model's sizes)
 // Prints the wall time of the one operation in seconds.
 
 #include <fmt/format.h>
@@ -113,6 +114,11 @@ int main(int argc, char** argv) {
     }
     if (mode == "tiny-model" && argc == 3) {
         fmt::print("{}\n", stt_fixtures::write_tiny_whisper_model(argv[2]));
+        return 0;
+    }
+    if (mode == "base-sized-model" && argc == 3) {
+        fmt::print("{}\n",
+                   stt_fixtures::write_tiny_whisper_model(argv[2], 7, stt_fixtures::base_dims()));
         return 0;
     }
     return fail("usage: bench_stt_tool verify|download|transcribe ...");
