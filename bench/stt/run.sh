@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Side-by-side timings of the speech library against the system's own tools.
-# Usage: bench/stt/run.sh [real ggml-base.en.bin]   (BUILD_DIR defaults to ./build)
+# Usage: bench/stt/run.sh [real ggml-base.en.bin]   (BUILD_DIR defaults to ./build;
+# BLAS_BUILD_DIR, when set, is a build with -DBRIMLY_WHISPER_OPENBLAS=ON to compare)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
 build=${BUILD_DIR:-$top/build}
@@ -59,3 +60,13 @@ cli_time=$(python3 -c "print(f'{$end-$start:.3f}')")
 echo "ours ${ours}s  whisper-cli (greedy, best_of 1) ${cli_time}s  ratio $(ratio "$ours" "$cli_time")"
 echo "ours: $(cat "$scratch/ours.txt")"
 echo "cli:  $(tr -d '\n' < "$scratch/cli.txt")"
+
+echo "== encoder, plain ggml CPU backend vs OpenBLAS (base-sized random model)"
+if [ -n "${BLAS_BUILD_DIR:-}" ]; then
+  "$tool" base-sized-model "$scratch/base.bin" >/dev/null
+  plain=$("$tool" encode "$scratch/base.bin")
+  blas=$("$BLAS_BUILD_DIR/bench/stt/bench_stt_tool" encode "$scratch/base.bin")
+  echo "plain ${plain}s  OpenBLAS ${blas}s  ratio $(ratio "$blas" "$plain")"
+else
+  echo "(set BLAS_BUILD_DIR to a build configured with -DBRIMLY_WHISPER_OPENBLAS=ON)"
+fi

@@ -3,10 +3,12 @@
 // bench_stt_tool transcribe MODEL WAV   (16-bit PCM mono WAV)
 // bench_stt_tool tiny-model PATH        (the test suite's generated model)
 // bench_stt_tool base-sized-model PATH  (random weights, the base model's sizes)
+// bench_stt_tool encode MODEL           (best of three encoder passes over 30 s)
 // Prints the wall time of the one operation in seconds.
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -64,6 +66,34 @@ bool read_wav(const char* path, vyx_stt::Recording& recording) {
     return false;
 }
 
+// The encoder dominates a short dictation and is where a BLAS backend would
+// help; its work does not depend on the weights' values.
+int time_encoder(const char* model) {
+    (void)vyx_stt::whisper_library();
+    whisper_context* context =
+        whisper_init_from_file_with_params_no_state(model, vyx_stt::transcription_context_params());
+    if (context == nullptr) {
+        return fail("cannot load the model");
+    }
+    whisper_state* state = whisper_init_state(context);
+    const int threads = vyx_stt::transcription_params(vyx_stt::whisper_library()).n_threads;
+    std::vector<float> silence(16000 * 30, 0.0f);
+    whisper_pcm_to_mel_with_state(context, state, silence.data(), static_cast<int>(silence.size()),
+                                  threads);
+    double best = 1e9;
+    for (int run = 0; run < 3; ++run) {
+        auto start = Clock::now();
+        if (whisper_encode_with_state(context, state, 0, threads) != 0) {
+            return fail("encoder failed");
+        }
+        best = std::min(best, seconds_since(start));
+    }
+    whisper_free_state(state);
+    whisper_free(context);
+    fmt::print("{:.3f}\n", best);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -111,6 +141,9 @@ int main(int argc, char** argv) {
         fmt::print(stderr, "{}\n", *text);
         fmt::print("{:.3f}\n", took);
         return 0;
+    }
+    if (mode == "encode" && argc == 3) {
+        return time_encoder(argv[2]);
     }
     if (mode == "tiny-model" && argc == 3) {
         fmt::print("{}\n", stt_fixtures::write_tiny_whisper_model(argv[2]));
