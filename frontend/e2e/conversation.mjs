@@ -83,4 +83,31 @@ export const conversationTests = [
       noViolations(page);
     },
   },
+  {
+    name: "after a dropped socket the page reconnects and re-reads the history",
+    async run(t) {
+      const agent = await t.agent();
+      t.cleanups.push(agent.stop);
+      const page = await openPage(t.context, t.pageOrigin, agent, { hash: "#/s/s_site_nav" });
+      await connected(page);
+      await page.locator("[data-testid=composer-input]").fill("Drop the connection");
+      await page.keyboard.press("Enter");
+      await eventually(
+        () => agent.records().filter((r) => r.event === "ws" && r.path === "/ws/session/s_site_nav").length,
+        (n) => n === 2,
+        { what: "second socket" },
+      );
+      await connected(page);
+      // The history read after the reconnect replaces what the page showed; the message is there once.
+      await eventually(
+        () => agent.records().filter((r) => r.event === "http" && r.path === "/v1/sessions/s_site_nav/messages").length,
+        (n) => n >= 2,
+        { what: "history re-read" },
+      );
+      await eventually(() => page.locator("[data-testid=user-message]", { hasText: "Drop the connection" }).count(), (n) => n === 1, {
+        what: "message shown once",
+      });
+      noViolations(page);
+    },
+  },
 ];
