@@ -71,6 +71,8 @@ class App {
     [[noreturn]] void run(RunEventHandler handler);
     // Runs the event loop and returns the exit code (tests).
     int run_return(RunEventHandler handler);
+    // The setup hook's error, once run_return() has ended because of it.
+    [[nodiscard]] std::optional<std::string> setup_error_for_testing() const;
 
   private:
     friend class AppBuilder;

@@ -28,6 +28,10 @@ int App::run_return(RunEventHandler handler) {
     return m_core->run(std::move(handler));
 }
 
+std::optional<std::string> App::setup_error_for_testing() const {
+    return m_core->setup_error();
+}
+
 AppBuilder::AppBuilder() = default;
 AppBuilder::AppBuilder(AppBuilder&&) noexcept = default;
 AppBuilder& AppBuilder::operator=(AppBuilder&&) noexcept = default;

@@ -52,7 +52,7 @@ Result<void> AppCore::initialize() {
 int AppCore::run(RunEventHandler handler) {
     m_run_handler = std::move(handler);
     const int code = m_backend->run([this] { on_ready(); });
-    if (m_setup_failed)
+    if (m_setup_error)
         return code;
     RunEvent exit{RunEventKind::exit, code};
     deliver(exit);
@@ -88,7 +88,7 @@ void AppCore::on_ready() {
         }
         if (!set_up) {
             std::fprintf(stderr, "%s\n", set_up.error().c_str());
-            m_setup_failed = true;
+            m_setup_error = set_up.error();
             m_backend->quit(1);
             return;
         }

@@ -55,6 +55,8 @@ class AppCore final : public BackendHost, public std::enable_shared_from_this<Ap
     [[nodiscard]] std::vector<Plugin*> plugins() const;
     void emit(std::string_view event, const Json& payload, std::optional<std::string_view> target);
     void request_exit_from_any_thread(int code);
+    // Set once the setup hook failed (read after the loop has ended).
+    [[nodiscard]] const std::optional<std::string>& setup_error() const { return m_setup_error; }
 
     // Main thread.
     [[nodiscard]] BackendWindow* find_window(std::string_view label) const;
@@ -90,7 +92,7 @@ class AppCore final : public BackendHost, public std::enable_shared_from_this<Ap
 
     // The label of the window being destroyed after a close (main thread).
     std::optional<std::string> m_retiring_label;
-    bool m_setup_failed = false;
+    std::optional<std::string> m_setup_error;
     bool m_exit_requested = false;
     bool m_shut_down = false;
 };

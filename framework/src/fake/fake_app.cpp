@@ -24,7 +24,7 @@ Result<std::unique_ptr<FakeApp>> FakeApp::start(AppBuilder builder,
         if (handler)
             handler(app, event);
     };
-    // Capture stderr-free failure: the setup error ends the loop with status 1.
+    // A failed setup ends the loop with status 1 before it is ready.
     runner->m_loop = std::thread([self, recording = std::move(recording)]() mutable {
         const int code = self->m_app->run_return(std::move(recording));
         std::lock_guard lock(self->m_mutex);
@@ -32,7 +32,8 @@ Result<std::unique_ptr<FakeApp>> FakeApp::start(AppBuilder builder,
     });
     if (!fake->wait_until_ready_for_testing()) {
         runner->m_loop.join();
-        return fail("the application did not become ready (setup failed)");
+        return fail(runner->m_app->setup_error_for_testing().value_or(
+            "the application did not become ready"));
     }
     return runner;
 }

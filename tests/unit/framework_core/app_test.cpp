@@ -53,6 +53,7 @@ TEST(App, SetupErrorEndsWithStatusOneAndNoReady) {
     builder.setup([](const AppHandle&) -> Result<void> { return fail("Failed to setup app: no"); });
     auto app = FakeApp::start(std::move(builder), testing::make_context());
     ASSERT_FALSE(app);
+    EXPECT_EQ(app.error(), "Failed to setup app: no");
 }
 
 TEST(App, PluginSetupErrorFailsTheBuild) {
