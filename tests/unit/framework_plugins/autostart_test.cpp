@@ -50,14 +50,7 @@ class AutostartCommands : public ::testing::Test {
         AppBuilder builder;
         builder.plugin(std::make_unique<AutostartPlugin>(
             AutostartOptions{{}, std::nullopt, std::nullopt, "/opt/brimly/brimly-tessaro"}));
-        builder.setup([](const AppHandle& app) -> Result<void> {
-            WindowOptions main;
-            main.label = "main";
-            auto built = app.build_window(std::move(main));
-            if (!built)
-                return fail(built.error());
-            return {};
-        });
+        builder.setup(&testing::open_main_window);
         auto app = fake::FakeApp::start(std::move(builder), testing::make_app_context());
         ASSERT_TRUE(app) << app.error();
         m_app = std::move(*app);

@@ -40,6 +40,15 @@ AppContext make_app_context() {
     return context;
 }
 
+Result<void> open_main_window(const AppHandle& app) {
+    WindowOptions main;
+    main.label = "main";
+    auto built = app.build_window(std::move(main));
+    if (!built)
+        return fail(built.error());
+    return {};
+}
+
 TempDir::TempDir() {
     std::string pattern =
         (std::filesystem::temp_directory_path() / "brimly-plugins-XXXXXX").string();

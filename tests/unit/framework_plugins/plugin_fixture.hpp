@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "framework/app_handle.hpp"
 #include "framework/context.hpp"
 
 namespace framework::plugins::testing {
@@ -13,6 +14,9 @@ namespace framework::plugins::testing {
 // A one-page context named "Brimly Tessaro" whose command authority is the
 // application's own catalogue and capability.
 AppContext make_app_context();
+
+// Opens window "main" on the application's local page (a setup hook).
+Result<void> open_main_window(const AppHandle& app);
 
 // A fresh folder under the test's temporary folder, removed with the object.
 class TempDir {
