@@ -1,0 +1,268 @@
+// The shell's commands in a real webview: the embedded page switches
+// keep-awake and opens the creation studio on a loopback server; the studio
+// window keeps to its origin and its page has no command access.
+
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <thread>
+
+#include "context/app_context.hpp"
+#include "context/embedded_assets.hpp"
+#include "dispatcher.hpp"
+#include "framework/app.hpp"
+#include "gtk/gtk_backend.hpp"
+#include "keep_awake.hpp"
+#include "setup.hpp"
+#include "util/process.hpp"
+
+namespace {
+
+using namespace std::chrono_literals;
+using framework::Json;
+
+constexpr auto STEP_LIMIT = 20s;
+constexpr int FINISHED = 0;
+constexpr int FAILED = 2;
+const std::string TOKEN = "e2eStudioToken_0123456789";
+
+int free_port() {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(fd);
+    return ntohs(address.sin_port);
+}
+
+bool accepts_connections(int port) {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    ::close(fd);
+    return ok;
+}
+
+// The page's reports, as the test's "report" command receives them.
+class Reports {
+  public:
+    void add(Json report) {
+        std::lock_guard lock(m_mutex);
+        m_reports.push_back(std::move(report));
+        m_changed.notify_all();
+    }
+    // The first report holding `key`, waiting for it up to the step limit.
+    std::optional<Json> wait_for(const std::string& key,
+                                 std::chrono::milliseconds limit = STEP_LIMIT) {
+        std::unique_lock lock(m_mutex);
+        std::optional<Json> found;
+        m_changed.wait_for(lock, limit, [&] {
+            for (const Json& report : m_reports)
+                if (report.is_object() && report.contains(key))
+                    found = report;
+            return found.has_value();
+        });
+        return found;
+    }
+
+  private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<Json> m_reports;
+};
+
+template <typename F>
+bool eventually(F condition) {
+    const auto deadline = std::chrono::steady_clock::now() + STEP_LIMIT;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (condition())
+            return true;
+        std::this_thread::sleep_for(50ms);
+    }
+    return condition();
+}
+
+class ShellInWebview : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        m_dir = std::filesystem::temp_directory_path() /
+                ("brimly-shell-e2e-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(m_dir / "studio");
+        std::ofstream(m_dir / "studio" / "index.html") << "<html><body>studio</body></html>";
+        std::ofstream helper(m_dir / "helper");
+        helper << "#!/bin/sh\necho started >> '" << (m_dir / "starts").string()
+               << "'\nexec sleep 60\n";
+        helper.close();
+        std::filesystem::permissions(m_dir / "helper", std::filesystem::perms::owner_all);
+        ::setenv("HELPMATE_STATE_DIR", (m_dir / "state").c_str(), 1);
+
+        m_port = free_port();
+        auto server =
+            util::spawn({"python3",
+                         {"-m", "http.server", "--bind", "127.0.0.1", std::to_string(m_port),
+                          "--directory", (m_dir / "studio").string()},
+                         std::nullopt,
+                         util::Stdio::null(),
+                         util::Stdio::null(),
+                         util::Stdio::null()});
+        ASSERT_TRUE(server) << server.error();
+        m_server = std::move(*server);
+        ASSERT_TRUE(eventually([&] { return accepts_connections(m_port); }));
+    }
+    void TearDown() override {
+        if (m_server) {
+            util::kill_child(*m_server);
+            util::reap_child(*m_server);
+        }
+        std::filesystem::remove_all(m_dir);
+    }
+
+    [[nodiscard]] std::string studio_address() const {
+        return "http://127.0.0.1:" + std::to_string(m_port) + "/?token=" + TOKEN;
+    }
+
+    std::filesystem::path m_dir;
+    int m_port = 0;
+    std::optional<util::ChildProcess> m_server;
+};
+
+// Runs `script` in the main page once its page API is there.
+std::string when_ready(const std::string& body) {
+    return "(async () => { const invoke = window.__BRIMLY__.core.invoke; "
+           "const settle = p => p.then(v => ({ok: v}), e => ({error: String(e)})); " +
+           body + " })();";
+}
+
+TEST_F(ShellInWebview, KeepAwakeAndTheStudioWindow) {
+    Reports reports;
+    shell::CommandServices services;
+    services.keep_awake_helper = (m_dir / "helper").string();
+    auto shell_handler = shell::make_invoke_handler(std::move(services));
+
+    framework::AppBuilder builder;
+    builder.invoke_handler([&](framework::CommandCall& call) {
+        if (call.name != "report")
+            return shell_handler(call);
+        reports.add(std::get<Json>(call.payload));
+        call.responder.resolve(nullptr);
+        return true;
+    });
+    builder.setup([](const framework::AppHandle& app) -> framework::Result<void> {
+        app.manage(std::make_shared<shell::KeepAwakeState>(std::nullopt));
+        return shell::build_main_window(app, "window.__E2E__ = 1;");
+    });
+    auto app = std::move(builder).build(context::build_app_context(context::embedded_asset_table()),
+                                        framework::make_gtk_backend());
+    ASSERT_TRUE(app) << app.error();
+    framework::AppHandle handle = app->handle();
+
+    std::vector<std::string> failures;
+    auto check = [&](bool ok, const std::string& what) {
+        if (!ok)
+            failures.push_back(what);
+        return ok;
+    };
+    std::thread driver([&] {
+        auto main = [&] { return handle.get_window("main"); };
+        // The page is up once its API answers.
+        check(
+            eventually([&] {
+                if (auto window = main())
+                    (void)window->eval(when_ready(
+                        "await invoke('report', {loaded: await settle(invoke('app_version'))});"));
+                return reports.wait_for("loaded", 500ms).has_value();
+            }),
+            "the main page did not load");
+
+        (void)main()->eval(
+            when_ready("const a = await settle(invoke('set_keep_awake', {enabled: true}));"
+                       "const b = await settle(invoke('set_keep_awake', {enabled: true}));"
+                       "await invoke('report', {keep_awake: [a, b]});"));
+        auto keep = reports.wait_for("keep_awake");
+        check(keep && (*keep)["keep_awake"] == Json::parse(R"([{"ok":true},{"ok":true}])"),
+              "set_keep_awake twice: " + (keep ? keep->dump() : std::string("no answer")));
+
+        (void)main()->eval(
+            when_ready("await invoke('report', {studio: await settle(invoke("
+                       "'open_creation_studio', {url: '" +
+                       studio_address() + "'}))});"));
+        auto opened = reports.wait_for("studio");
+        check(opened && (*opened)["studio"] == Json::parse(R"({"ok":null})"),
+              "open_creation_studio: " + (opened ? opened->dump() : std::string("no answer")));
+        auto studio = [&] { return handle.get_window("creation-studio"); };
+        check(eventually([&] {
+                  auto window = studio();
+                  return window && window->url().value_or("") == studio_address();
+              }),
+              "the studio window did not show its address");
+
+        // The studio page's command is refused; it says so by moving within its own
+        // origin. A script sent while the page is still loading is lost, so send it again.
+        const std::string refusal_probe =
+            "if (!window.__BRIMLY__) { location.href = '/no-page-api'; } else {"
+            "window.__BRIMLY__.core.invoke('app_version').then("
+            "v => { location.href = '/answered'; },"
+            "e => { location.href = '/refused?' + encodeURIComponent(String(e)); }); }";
+        std::string moved_to;
+        check(eventually([&] {
+                  auto window = studio();
+                  if (!window)
+                      return false;
+                  moved_to = window->url().value_or("");
+                  if (moved_to != studio_address())
+                      return true;
+                  (void)window->eval(refusal_probe);
+                  std::this_thread::sleep_for(200ms);
+                  return false;
+              }),
+              "the studio page's command got no answer");
+        check(moved_to.find("/no-page-api") != std::string::npos ||
+                  moved_to.find("Command%20app_version%20not%20allowed%20by%20ACL") !=
+                      std::string::npos,
+              "the studio page's command was not refused: " + moved_to);
+
+        // Another origin is cancelled; the page stays on the studio's origin.
+        const std::string origin = "http://127.0.0.1:" + std::to_string(m_port) + "/";
+        const std::string elsewhere =
+            "location.href = 'http://127.0.0.1:" + std::to_string(free_port()) + "/elsewhere';";
+        for (int attempt = 0; attempt < 10; ++attempt) {
+            if (auto window = studio())
+                (void)window->eval(elsewhere);
+            std::this_thread::sleep_for(200ms);
+        }
+        check(studio() && studio()->url().value_or("").starts_with(origin),
+              "the studio window left its origin: " +
+                  (studio() ? studio()->url().value_or("") : std::string("closed")));
+        handle.exit(failures.empty() ? FINISHED : FAILED);
+    });
+    const int code = app->run_return({});
+    driver.join();
+    for (const auto& failure : failures)
+        ADD_FAILURE() << failure;
+    EXPECT_EQ(code, FINISHED);
+
+    std::ifstream starts(m_dir / "starts");
+    std::string all((std::istreambuf_iterator<char>(starts)), {});
+    EXPECT_EQ(all, "started\n");
+    std::ifstream desktop(m_dir / "state" / "desktop.json");
+    std::string settings((std::istreambuf_iterator<char>(desktop)), {});
+    EXPECT_EQ(settings, R"({"keep_awake":true})");
+    if (auto keep_awake = handle.try_state<shell::KeepAwakeState>())
+        if (auto child = keep_awake->take())
+            util::release_child(std::move(*child));
+}
+
+}  // namespace
