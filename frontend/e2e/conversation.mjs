@@ -110,4 +110,25 @@ export const conversationTests = [
       noViolations(page);
     },
   },
+  {
+    name: "attached files go with the message and unsupported ones are left out",
+    async run(t) {
+      const agent = await t.agent({ TASKHAND_FIXTURE_STREAM_MS: "2" });
+      t.cleanups.push(agent.stop);
+      const page = await openPage(t.context, t.pageOrigin, agent, { hash: "#/s/s_site_nav" });
+      await connected(page);
+      await page.locator("[data-testid=composer] input[type=file]").setInputFiles([
+        { name: "notes.md", mimeType: "text/markdown", buffer: Buffer.from("# Notes\n- ship it") },
+        { name: "tool.exe", mimeType: "application/octet-stream", buffer: Buffer.from("MZ") },
+      ]);
+      await page.locator(".attachment", { hasText: "notes.md" }).waitFor();
+      assert.equal(await page.locator(".attachment").count(), 1);
+      await page.locator("[data-testid=composer-input]").fill("Summarise these");
+      await page.locator("[data-testid=send-button]").click();
+      await page.locator("[data-testid=user-message]", { hasText: "notes.md" }).waitFor();
+      await page.locator("[data-testid=assistant-message]", { hasText: "I have your attachment" }).waitFor();
+      assert.equal(await page.locator(".attachment").count(), 0);
+      noViolations(page);
+    },
+  },
 ];

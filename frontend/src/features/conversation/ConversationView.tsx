@@ -88,12 +88,13 @@ export function ConversationView(props: ConversationViewProps) {
         break;
     }
     const message = { text, attachments, model: chosenModel };
-    if (!session || !live) {
+    if (!session) {
       const id = newSessionId();
       queueFirstMessage(id, message);
       props.onStartSession?.(id, text);
       return true;
     }
+    if (!live) return false;
     dispatch({ type: "local-user", text: shownText(text), images: imagesOf(attachments), files: filesOf(attachments) });
     live.userMessage(message);
     return true;
