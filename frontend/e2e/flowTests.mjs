@@ -310,4 +310,58 @@ export const flowTests = [
       noViolations(page);
     },
   },
+  {
+    name: "account sign-in runs the native handshake on macOS and the browser sign-in elsewhere",
+    async run(t) {
+      const agent = await withAgent(t);
+      const page = await openPage(t.context, t.pageOrigin, agent, {
+        hash: "#/settings/account",
+        platform: "macos",
+        answers: { ...DEFAULT_ANSWERS, account_authenticate: { __reject__: "cancelled" } },
+      });
+      const account = page.locator("[data-testid=account]");
+      await eventually(() => account.getAttribute("data-signed-in"), (s) => s === "false", { what: "status read" });
+      assert.equal(await account.getByRole("button", { name: "Continue with Apple" }).count(), 1);
+      await account.getByRole("button", { name: "Sign in", exact: true }).click();
+      await eventually(
+        () => agent.records().filter((r) => r.path === "/v1/cloud/native/cancel").map((r) => r.body),
+        (bodies) => bodies.length === 1 && bodies[0].state === "fixture-native-state",
+        { what: "cancelled on the agent server" },
+      );
+      await account.getByRole("button", { name: "Sign in", exact: true }).waitFor();
+      assert.equal(await account.getByRole("alert").count(), 0, "a cancellation shows nothing");
+      const [call] = await callsOf(page, "account_authenticate");
+      assert.deepEqual(call.args, {
+        operation: "web",
+        state: "fixture-native-state",
+        url: "https://id.example/authorize?state=fixture-native-state",
+      });
+
+      await setAnswer(page, "account_authenticate", { ok: true, code: "x".repeat(8193) });
+      await account.getByRole("button", { name: "Sign in", exact: true }).click();
+      await account.getByText("Could not complete sign-in. Please try again.").waitFor();
+
+      await setAnswer(page, "account_authenticate", { ok: true, code: "native-code" });
+      await page.evaluate(() => {
+        window.__cloudChanged = 0;
+        window.addEventListener("helpmate:cloud-changed", () => window.__cloudChanged++);
+      });
+      await account.getByRole("button", { name: "Sign in", exact: true }).click();
+      await eventually(() => account.getAttribute("data-signed-in"), (s) => s === "true", { what: "signed in" });
+      assert.ok((await page.evaluate(() => window.__cloudChanged)) >= 1);
+      const complete = agent.records().filter((r) => r.path === "/v1/cloud/native/complete");
+      assert.equal(complete.length, 1);
+
+      const linuxAgent = await withAgent(t);
+      const linux = await openPage(t.context, t.pageOrigin, linuxAgent, { hash: "#/settings/account" });
+      const card = linux.locator("[data-testid=account]");
+      await eventually(() => card.getAttribute("data-signed-in"), (s) => s === "false", { what: "status read" });
+      assert.equal(await card.getByRole("button", { name: "Continue with Apple" }).count(), 0);
+      await card.getByRole("button", { name: "Sign in", exact: true }).click();
+      await eventually(() => card.getAttribute("data-signed-in"), (s) => s === "true", { what: "browser sign-in" });
+      assert.equal((await callsOf(linux, "account_authenticate")).length, 0);
+      assert.ok(linuxAgent.records().some((r) => r.path === "/v1/cloud/login"));
+      noViolations(page);
+    },
+  },
 ];

@@ -1,6 +1,7 @@
 import { useTranslation } from "react-i18next";
 import { SETTINGS_SECTIONS, type SettingsSection } from "../../routes/hash";
 import { Icon } from "../../ui/Icon";
+import { AccountSection } from "../account/AccountSection";
 import { VoiceSection } from "../dictation/VoiceSection";
 import { AppearanceSection } from "./AppearanceSection";
 import { GeneralSection } from "./GeneralSection";
@@ -23,6 +24,7 @@ function SectionBody({ section, version }: { section: SettingsSection; version: 
     );
   }
   if (section === "voice") return <VoiceSection />;
+  if (section === "account") return <AccountSection />;
   return <p className="muted section-unavailable">{t("settings.unavailable")}</p>;
 }
 
