@@ -6,4 +6,5 @@ target_include_directories(brimly_dispatcher PUBLIC ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(brimly_dispatcher
   PUBLIC brimly_framework_core brimly_keep_awake brimly_startup brimly_updates
          brimly_account_auth_command brimly_studio brimly_dictation
+         brimly_plugin_autostart brimly_plugin_dialog brimly_plugin_opener brimly_utf8
   PRIVATE brimly_warnings)

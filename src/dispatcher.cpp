@@ -9,6 +9,7 @@
 #include "dictation/dictation_commands.hpp"
 #include "framework/extract.hpp"
 #include "keep_awake.hpp"
+#include "plugins/opener/default_handler.hpp"
 #include "shell_commands.hpp"
 #include "startup_state_dir.hpp"
 #include "studio/studio_commands.hpp"
@@ -40,6 +41,26 @@ Result<Json> set_keep_awake_command(const CommandCall& call, const CommandServic
     if (!enabled)
         return std::unexpected(std::move(enabled.error()));
     return set_keep_awake(**state, *enabled, services.keep_awake_helper, state_dir());
+}
+
+Result<Json> get_autostart_command(const CommandCall& call, const CommandServices&) {
+    return get_autostart(call.app);
+}
+
+Result<Json> set_autostart_command(const CommandCall& call, const CommandServices&) {
+    auto enabled = framework::required_arg<bool>(call, "enabled");
+    if (!enabled)
+        return std::unexpected(std::move(enabled.error()));
+    return set_autostart(call.app, *enabled);
+}
+
+Result<Json> pick_folder_command(const CommandCall& call, const CommandServices&) {
+    auto folder = pick_folder(call.app);
+    return folder ? Json(std::move(*folder)) : Json(nullptr);
+}
+
+Result<Json> install_update_command(const CommandCall& call, const CommandServices& services) {
+    return updates::install_update(app_version(call.app), services.open_url, services.release_feed);
 }
 
 Result<Json> start_window_drag_command(const CommandCall& call, const CommandServices&) {
@@ -145,9 +166,13 @@ Result<Json> clear_pending_update_command(const CommandCall&, const CommandServi
 // Sorted by name length, the key of the first step of the match.
 constexpr auto COMMANDS = std::to_array<CommandRow>({
     {"app_version", CommandRun::sync, &app_version_command},
+    {"pick_folder", CommandRun::blocking, &pick_folder_command},
+    {"get_autostart", CommandRun::sync, &get_autostart_command},
+    {"set_autostart", CommandRun::sync, &set_autostart_command},
     {"get_keep_awake", CommandRun::sync, &get_keep_awake_command},
     {"set_keep_awake", CommandRun::sync, &set_keep_awake_command},
     {"stop_dictation", CommandRun::blocking, &dictation_command<stop_dictation>},
+    {"install_update", CommandRun::blocking, &install_update_command},
     {"download_update", CommandRun::task, &download_update_command},
     {"dictation_level", CommandRun::sync, &dictation_command<dictation_level>},
     {"start_dictation", CommandRun::blocking, &dictation_command<start_dictation>},

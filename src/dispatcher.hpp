@@ -14,6 +14,7 @@
 #include "framework/app.hpp"
 #include "framework/command.hpp"
 #include "updates/release_lookup.hpp"
+#include "updates/update_commands.hpp"
 
 namespace shell {
 
@@ -23,6 +24,8 @@ struct CommandServices {
     account_auth::NativeBridge sign_in;
     std::string keep_awake_helper;
     updates::ReleaseFeed release_feed;
+    // Opens a checked release page with the desktop's default handler.
+    updates::UrlOpener open_url;
 };
 
 enum class CommandRun {

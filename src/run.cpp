@@ -13,6 +13,12 @@
 #include "lifecycle.hpp"
 #include "platform/executable_path.hpp"
 #include "platform/os_release.hpp"
+#include "plugins/autostart/autostart_plugin.hpp"
+#include "plugins/dialog/dialog_plugin.hpp"
+#include "plugins/dialog/gtk_dialogs.hpp"
+#include "plugins/opener/default_handler.hpp"
+#include "plugins/opener/opener_plugin.hpp"
+#include "plugins/single_instance/single_instance_plugin.hpp"
 #include "setup.hpp"
 #include "startup.hpp"
 #include "startup_context_thread.hpp"
@@ -40,12 +46,20 @@ CommandServices command_services(const std::string& keep_awake_helper) {
     services.sign_in.entry = &brimly_account_authenticate;
     services.keep_awake_helper = keep_awake_helper;
     services.release_feed = updates::release_feed();
+    services.open_url = &framework::plugins::open_url;
     return services;
 }
 
 framework::AppBuilder register_handlers(StartupValues values) {
     const std::string helper = keep_awake_helper_path(platform::executable_path());
+    namespace plugins = framework::plugins;
     framework::AppBuilder builder;
+    builder.plugin(std::make_unique<plugins::SingleInstancePlugin>(
+        &on_second_instance, plugins::SingleInstanceOptions{state_dir(), {}}));
+    builder.plugin(std::make_unique<plugins::DialogPlugin>(plugins::make_gtk_dialogs()));
+    builder.plugin(std::make_unique<plugins::OpenerPlugin>());
+    // Per-user entry, no extra arguments, named after the application.
+    builder.plugin(std::make_unique<plugins::AutostartPlugin>());
     builder.invoke_handler(make_invoke_handler(command_services(helper)));
     builder.setup([values = std::move(values),
                    services = SetupServices{helper, &dictation::create_dictation_for_state_dir}](

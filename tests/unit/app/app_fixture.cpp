@@ -7,10 +7,14 @@
 
 namespace app_test {
 
-std::unique_ptr<framework::fake::FakeApp> start_app(framework::InvokeHandler handler,
-                                                    SetupFn setup,
-                                                    framework::RunEventHandler on_run_event) {
+std::unique_ptr<framework::fake::FakeApp> start_app(
+    framework::InvokeHandler handler,
+    SetupFn setup,
+    framework::RunEventHandler on_run_event,
+    std::vector<std::unique_ptr<framework::Plugin>> plugins) {
     framework::AppBuilder builder;
+    for (auto& plugin : plugins)
+        builder.plugin(std::move(plugin));
     builder.invoke_handler(std::move(handler));
     builder.setup([setup = std::move(setup)](const framework::AppHandle& app) {
         return setup ? setup(app) : framework::Result<void>{};

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "framework/app.hpp"
 #include "framework/fake/fake_app.hpp"
@@ -20,7 +21,8 @@ using SetupFn = std::function<framework::Result<void>(const framework::AppHandle
 [[nodiscard]] std::unique_ptr<framework::fake::FakeApp> start_app(
     framework::InvokeHandler handler,
     SetupFn setup,
-    framework::RunEventHandler on_run_event = {});
+    framework::RunEventHandler on_run_event = {},
+    std::vector<std::unique_ptr<framework::Plugin>> plugins = {});
 
 // A window of the real context's kind: local content, label of the caller's choosing.
 [[nodiscard]] framework::Result<void> build_page_window(const framework::AppHandle& app,
