@@ -85,6 +85,8 @@ class AppCase(unittest.TestCase):
         self.home = os.path.join(self.root, "home")
         self.state = os.path.join(self.root, "state")
         os.makedirs(self.home)
+        self.runtime = os.path.join(self.root, "runtime")
+        os.makedirs(self.runtime, mode=0o700)
         self.record = os.path.join(self.root, "record.jsonl")
         self.port = free_port()
         self.installation = INSTALLATION
@@ -114,6 +116,8 @@ class AppCase(unittest.TestCase):
             # The login-shell capture is tested on its own; here it would only add seconds.
             SHLVL="1",
             no_proxy="intranet.example, localhost",
+            # The single-instance socket lives here, apart from any other copy on this machine.
+            XDG_RUNTIME_DIR=self.runtime,
         )
         env.update(extra)
         return env
@@ -196,6 +200,16 @@ class AppCase(unittest.TestCase):
         logs = os.path.join(self.state, "logs")
         self.assertTrue(os.path.isfile(os.path.join(logs, "taskhand-server.log")))
         self.assertTrue(os.path.isfile(os.path.join(logs, "taskhand-server.log.old")))
+
+    def test_a_second_launch_hands_over_and_ends_with_zero(self):
+        first = self.launch()
+        self.wait_for_start(first)
+        wait_until(self.page_health_request)
+        second = self.launch()
+        self.assertEqual(second.wait(timeout=WAIT_SECONDS), 0)
+        # It launched no agent server of its own, and the first copy runs on.
+        self.assertEqual(len([r for r in self.records() if r.get("event") == "start"]), 1)
+        self.assertIsNone(first.poll())
 
 
 if __name__ == "__main__":
