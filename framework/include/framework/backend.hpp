@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "framework/runtime.hpp"
 #include "framework/tray.hpp"
 #include "framework/window.hpp"
+#include "framework/window_info.hpp"
 
 namespace framework {
 
@@ -97,6 +99,21 @@ class BackendWindow {
 
     // Runs `script` in the main frame of the page's own world.
     virtual Result<void> evaluate_script(const std::string& script) = 0;
+
+    // Queries a backend may not know how to answer; the defaults say so, or
+    // describe a plain window.
+    [[nodiscard]] virtual Result<WindowGeometry> geometry() { return fail(NOT_AVAILABLE_TEXT); }
+    [[nodiscard]] virtual Result<WindowTraits> traits() { return WindowTraits{}; }
+    [[nodiscard]] virtual Result<Theme> theme() { return Theme::light; }
+    // Opens or closes the web inspector where the webview allows one.
+    virtual Result<void> toggle_devtools() { return {}; }
+    // Shows `menu` at the pointer; `on_choice` gets the chosen item's id.
+    virtual Result<void> popup_menu(Menu /*menu*/,
+                                    std::function<void(const std::string&)> /*on_choice*/) {
+        return fail(NOT_AVAILABLE_TEXT);
+    }
+
+    static constexpr const char* NOT_AVAILABLE_TEXT = "not available on this backend";
 };
 
 struct BackendTrayConfig {
@@ -109,10 +126,25 @@ struct BackendTrayConfig {
     std::function<void(const std::string& item_id)> on_menu_item;
 };
 
-// A tray icon; destroying it removes it.
+// A tray icon; destroying it removes it. The setters replace what the icon
+// was built with; the defaults keep nothing (a backend without a tray host).
 class BackendTray {
   public:
     virtual ~BackendTray() = default;
+
+    virtual Result<void> set_icon(std::optional<Image> /*icon*/) { return {}; }
+    virtual Result<void> set_menu(std::optional<Menu> /*menu*/) { return {}; }
+    virtual Result<void> set_tooltip(const std::string& /*tooltip*/) { return {}; }
+    // A text next to the icon, where the desktop shows one.
+    virtual Result<void> set_title(const std::string& /*title*/) { return {}; }
+    virtual Result<void> set_visible(bool /*visible*/) { return {}; }
+};
+
+// Pixels decoded from an image file.
+struct DecodedImage {
+    std::vector<std::uint8_t> rgba;
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
 };
 
 class Backend : public MainThread {
@@ -133,6 +165,20 @@ class Backend : public MainThread {
 
     // Any thread.
     [[nodiscard]] virtual std::filesystem::path resource_dir() const = 0;
+
+    // The monitors, the pointer and image decoding; the defaults know no
+    // monitor, no pointer and no image format.
+    [[nodiscard]] virtual Result<std::vector<MonitorInfo>> monitors() {
+        return std::vector<MonitorInfo>{};
+    }
+    [[nodiscard]] virtual Result<PhysicalPosition> cursor_position() {
+        return fail(BackendWindow::NOT_AVAILABLE_TEXT);
+    }
+    // PNG (and whatever else the platform reads) into RGBA pixels. Any thread.
+    [[nodiscard]] virtual Result<DecodedImage> decode_image(
+        std::span<const std::uint8_t> /*bytes*/) {
+        return fail(BackendWindow::NOT_AVAILABLE_TEXT);
+    }
 };
 
 }  // namespace framework

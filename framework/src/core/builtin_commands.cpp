@@ -2,41 +2,13 @@
 // application's identity.
 
 #include "core/app_core.hpp"
+#include "core/builtin/common.hpp"
 #include "framework/events.hpp"
 #include "framework/extract.hpp"
 
 namespace framework::detail {
 
 namespace {
-
-// Runs `body` and answers the call with its outcome.
-template <typename Body>
-CommandHandler answering(Body body) {
-    return [body = std::move(body)](CommandCall call) { call.responder.respond(body(call)); };
-}
-
-Result<Json> to_json(Result<void> outcome) {
-    if (!outcome)
-        return fail(std::move(outcome.error()));
-    return Json(nullptr);
-}
-
-template <typename T>
-Result<Json> to_json(Result<T> outcome) {
-    if (!outcome)
-        return fail(std::move(outcome.error()));
-    return Json(std::move(*outcome));
-}
-
-// The window named by the optional `label` argument, else the caller's.
-Result<Window> target_window(const CommandCall& call) {
-    auto label = optional_arg<std::string>(call, "label");
-    if (!label)
-        return fail(std::move(label.error()));
-    if (!*label)
-        return calling_window(call);
-    return Window(call.app.core(), std::move(**label));
-}
 
 template <typename Op>
 void add_window_command(CommandRegistry& registry, std::string_view name, Op op) {
@@ -153,10 +125,24 @@ void register_app_commands(CommandRegistry& registry) {
 
 }  // namespace
 
+Result<Window> target_window(const CommandCall& call) {
+    auto label = optional_arg<std::string>(call, "label");
+    if (!label)
+        return fail(std::move(label.error()));
+    if (!*label)
+        return calling_window(call);
+    return Window(call.app.core(), std::move(**label));
+}
+
 void register_builtin_commands(CommandRegistry& registry) {
     register_event_commands(registry);
     register_window_commands(registry);
     register_app_commands(registry);
+    register_window_query_commands(registry);
+    register_webview_commands(registry);
+    register_app_extra_commands(registry);
+    register_path_commands(registry);
+    register_resource_commands(registry);
 }
 
 }  // namespace framework::detail

@@ -65,6 +65,18 @@ class FakeBackend::Window final : public BackendWindow {
     Result<std::string> current_url() override {
         return read<std::string>([](const FakeWindowRecord& r) { return r.current_url; });
     }
+    Result<WindowGeometry> geometry() override {
+        return read<WindowGeometry>([](const FakeWindowRecord& r) { return r.geometry; });
+    }
+    Result<WindowTraits> traits() override {
+        return read<WindowTraits>([](const FakeWindowRecord& r) {
+            WindowTraits traits;
+            traits.decorated = r.config.decorations == Decorations::native;
+            traits.resizable = r.config.resizable;
+            traits.maximizable = r.config.resizable;
+            return traits;
+        });
+    }
 
     Result<void> evaluate_script(const std::string& script) override {
         update([&](FakeWindowRecord& r) { r.evaluated_scripts.push_back(script); });
@@ -121,9 +133,37 @@ class FakeBackend::Tray final : public BackendTray {
         m_backend.m_tray.reset();
     }
 
+    Result<void> set_tooltip(const std::string& tooltip) override {
+        return update([&](FakeTrayRecord& r) { r.config.tooltip = tooltip; });
+    }
+    Result<void> set_menu(std::optional<Menu> menu) override {
+        return update([&](FakeTrayRecord& r) { r.config.menu = std::move(menu); });
+    }
+
   private:
+    template <typename F>
+    Result<void> update(F f) {
+        {
+            std::lock_guard lock(m_backend.m_mutex);
+            if (m_backend.m_tray)
+                f(*m_backend.m_tray);
+        }
+        m_backend.changed();
+        return {};
+    }
+
     FakeBackend& m_backend;
 };
+
+Result<std::vector<MonitorInfo>> FakeBackend::monitors() {
+    std::lock_guard lock(m_mutex);
+    return m_monitors;
+}
+
+void FakeBackend::set_monitors_for_testing(std::vector<MonitorInfo> monitors) {
+    std::lock_guard lock(m_mutex);
+    m_monitors = std::move(monitors);
+}
 
 FakeBackend::FakeBackend(std::filesystem::path resource_dir)
     : m_resource_dir(std::move(resource_dir)), m_main_thread(std::this_thread::get_id()) {}
@@ -210,6 +250,9 @@ Result<std::unique_ptr<BackendWindow>> FakeBackend::create_window(BackendWindowC
         FakeWindowRecord record;
         record.current_url = config.url;
         record.visible = config.visible;
+        record.geometry.inner.size = {static_cast<std::uint32_t>(config.inner_size.width),
+                                      static_cast<std::uint32_t>(config.inner_size.height)};
+        record.geometry.outer = record.geometry.inner;
         record.config = std::move(config);
         record.generation = generation = ++m_generations;
         m_windows.insert_or_assign(label, std::move(record));

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "framework/local_content.hpp"
+#include "gtk/desktop_queries.hpp"
 #include "gtk/gtk_window.hpp"
 #include "gtk/main_loop.hpp"
 #include "gtk/scheme_server.hpp"
@@ -104,6 +105,15 @@ class GtkBackend final : public Backend {
     }
 
     [[nodiscard]] std::filesystem::path resource_dir() const override { return m_resource_dir; }
+    [[nodiscard]] Result<std::vector<MonitorInfo>> monitors() override {
+        return gtk::list_monitors();
+    }
+    [[nodiscard]] Result<PhysicalPosition> cursor_position() override {
+        return gtk::pointer_position();
+    }
+    [[nodiscard]] Result<DecodedImage> decode_image(std::span<const std::uint8_t> bytes) override {
+        return gtk::decode_image_bytes(bytes);
+    }
 
   private:
     MainLoop m_loop;

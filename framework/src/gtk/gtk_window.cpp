@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "gtk/desktop_queries.hpp"
 #include "gtk/webview_window.hpp"
 
 namespace framework::gtk {
@@ -92,6 +93,24 @@ class GtkWindow final : public BackendWindow {
         return act([&script](WebviewWindow& w) { w.evaluate_script(script); });
     }
 
+    Result<WindowGeometry> geometry() override {
+        return query([](WebviewWindow& w) { return window_geometry(w.window(), w.webview()); });
+    }
+    Result<WindowTraits> traits() override {
+        return query([](WebviewWindow& w) { return window_traits(w.window()); });
+    }
+    Result<Theme> theme() override {
+        return query([](WebviewWindow& w) { return window_theme(w.window()); });
+    }
+    Result<void> toggle_devtools() override {
+        return act([](WebviewWindow& w) { toggle_inspector(w.webview()); });
+    }
+    Result<void> popup_menu(Menu menu, std::function<void(const std::string&)> on_choice) override {
+        if (!m_window->alive())
+            return fail(GONE);
+        return popup_menu_at_pointer(m_window->window(), menu, std::move(on_choice));
+    }
+
   private:
     static constexpr const char* GONE = "window not found";
 
@@ -101,6 +120,12 @@ class GtkWindow final : public BackendWindow {
             return fail(GONE);
         f(*m_window);
         return {};
+    }
+    template <typename F>
+    auto query(F&& f) -> Result<std::invoke_result_t<F&, WebviewWindow&>> {
+        if (!m_window->alive())
+            return fail(GONE);
+        return f(*m_window);
     }
     template <typename T>
     Result<T> read(T (WebviewWindow::*getter)() const) {

@@ -41,6 +41,8 @@ struct FakeWindowRecord {
     // "unmaximize", "set_focus", "start_move_drag", "close".
     std::vector<std::string> requests;
     std::vector<std::string> evaluated_scripts;
+    // Set from the configured inner size (scale 1, at the origin); tests may change it.
+    WindowGeometry geometry;
     // Which window of this label the record belongs to (a label can be built again).
     std::uint64_t generation = 0;
 };
@@ -68,6 +70,10 @@ class FakeBackend final : public Backend {
     [[nodiscard]] Result<std::unique_ptr<BackendTray>> create_tray(
         BackendTrayConfig config) override;
     [[nodiscard]] std::filesystem::path resource_dir() const override;
+    [[nodiscard]] Result<std::vector<MonitorInfo>> monitors() override;
+
+    // The monitors monitors() reports (none at first).
+    void set_monitors_for_testing(std::vector<MonitorInfo> monitors);
 
     // Delivers a page's call on the main thread and waits for its answer.
     // When the window's webview exists the call comes from it; `window_label`
@@ -140,6 +146,7 @@ class FakeBackend final : public Backend {
     std::map<std::string, FakeWindowRecord> m_windows;
     std::uint64_t m_generations = 0;
     std::optional<FakeTrayRecord> m_tray;
+    std::vector<MonitorInfo> m_monitors;
     std::optional<std::string> m_fail_next_window;
     std::optional<std::string> m_fail_next_tray;
 };
