@@ -86,6 +86,10 @@ class Runtime {
     Runtime(const Runtime&) = delete;
     Runtime& operator=(const Runtime&) = delete;
 
+    // Runs what is queued to its end and joins every thread; tasks spawned
+    // afterwards are dropped unrun. Never call it from a task.
+    void shutdown();
+
     // A task on the worker pool (task commands).
     void spawn(Task task);
     // A task on the blocking pool (recording, downloads, waits).

@@ -64,7 +64,8 @@ void AppCore::shutdown() {
         return;
     m_shut_down = true;
     // Tasks may hold handles to this core: let them end while it is whole.
-    m_runtime.reset();
+    if (m_runtime)
+        m_runtime->shutdown();
     std::map<std::string, std::unique_ptr<BackendWindow>, std::less<>> windows;
     {
         std::lock_guard lock(m_windows_mutex);

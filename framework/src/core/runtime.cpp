@@ -25,26 +25,33 @@ void run_guarded(Task& task) {
 struct Runtime::Pool {
     explicit Pool(unsigned limit) : max_threads(limit) {}
 
-    ~Pool() {
+    ~Pool() { stop(); }
+
+    // Runs what is queued, then joins every thread; later tasks are dropped.
+    void stop() {
+        std::vector<std::thread> joining;
         {
             std::lock_guard lock(mutex);
             stopping = true;
+            joining.swap(threads);
         }
         wake.notify_all();
-        for (std::thread& thread : threads)
+        for (std::thread& thread : joining)
             thread.join();
     }
 
     void push(Task task) {
-        {
-            std::lock_guard lock(mutex);
-            if (stopping)
-                return;
-            queue.push_back(std::move(task));
-            // Start a thread when nobody is idle to take it.
-            if (idle < queue.size() && threads.size() < max_threads)
-                threads.emplace_back([this] { serve(); });
+        std::unique_lock lock(mutex);
+        if (stopping) {
+            // Dropped outside the lock: its destructor may answer a command.
+            lock.unlock();
+            return;
         }
+        queue.push_back(std::move(task));
+        // Start a thread when nobody is idle to take it.
+        if (idle < queue.size() && threads.size() < max_threads)
+            threads.emplace_back([this] { serve(); });
+        lock.unlock();
         wake.notify_one();
     }
 
@@ -80,9 +87,13 @@ Runtime::Runtime(unsigned workers, unsigned max_blocking_threads)
       m_blocking(std::make_unique<Pool>(std::max(1U, max_blocking_threads))) {}
 
 Runtime::~Runtime() {
+    shutdown();
+}
+
+void Runtime::shutdown() {
     // Workers may still hand work to the blocking pool, so they stop first.
-    m_workers.reset();
-    m_blocking.reset();
+    m_workers->stop();
+    m_blocking->stop();
 }
 
 void Runtime::spawn(Task task) {

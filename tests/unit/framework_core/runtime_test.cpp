@@ -38,6 +38,19 @@ TEST(Runtime, AThrowingTaskDoesNotStopThePool) {
     EXPECT_EQ(after.get_future().get(), 1);
 }
 
+TEST(Runtime, TasksAfterShutdownAreDroppedUnrun) {
+    Runtime runtime(2);
+    std::atomic<int> ran{0};
+    runtime.spawn([&] { ++ran; });
+    runtime.shutdown();
+    EXPECT_EQ(ran.load(), 1);
+    auto dropped = std::make_shared<int>(0);
+    std::weak_ptr<int> watch = dropped;
+    runtime.spawn([&, dropped = std::move(dropped)] { ++ran; });
+    EXPECT_TRUE(watch.expired()) << "the task was destroyed at once";
+    EXPECT_EQ(ran.load(), 1);
+}
+
 TEST(Runtime, BlockingPoolGrowsBeyondTheWorkers) {
     // Eight blocking tasks that only finish together: a pool of two would hang.
     Runtime runtime(2, 16);
