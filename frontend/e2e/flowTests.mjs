@@ -364,4 +364,31 @@ export const flowTests = [
       noViolations(page);
     },
   },
+  {
+    name: "the machines section lists machines, renames one and removes one after a confirmation",
+    async run(t) {
+      const agent = await withAgent(t);
+      const page = await openPage(t.context, t.pageOrigin, agent, { hash: "#/settings/machines" });
+      const row = page.locator("[data-testid=machines] [data-machine-id=m-atlas]");
+      await row.waitFor();
+      assert.match(await row.innerText(), /Connected/);
+      await page.evaluate(() => {
+        window.__machinesChanged = 0;
+        window.addEventListener("taskhand:machines-changed", () => window.__machinesChanged++);
+      });
+      await row.getByRole("textbox").fill("  Render box ");
+      await row.getByRole("button", { name: "Rename" }).click();
+      await eventually(() => row.getByRole("textbox").inputValue(), (v) => v === "Render box", { what: "renamed" });
+      const patch = agent.records().find((r) => r.method === "PATCH" && r.path === "/v1/machines/m-atlas");
+      assert.deepEqual(patch.body, { name: "Render box" });
+
+      await row.getByRole("button", { name: "Remove" }).click();
+      await row.getByText("Remove Render box from this computer?").waitFor();
+      assert.ok(!agent.records().some((r) => r.method === "DELETE"), "nothing is removed before the confirmation");
+      await row.getByRole("button", { name: "Remove" }).last().click();
+      await page.locator("[data-testid=machines]").getByText("No machines yet.").waitFor();
+      assert.ok((await page.evaluate(() => window.__machinesChanged)) >= 2);
+      noViolations(page);
+    },
+  },
 ];

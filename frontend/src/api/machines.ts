@@ -1,5 +1,5 @@
-import { base } from "./addresses";
-import { getJson, isObject, listOf, text } from "./json";
+import { base, machineBase } from "./addresses";
+import { getJson, isObject, jsonBody, listOf, text } from "./json";
 
 export interface Machine {
   id: string;
@@ -39,4 +39,17 @@ export async function getCloudMachines(): Promise<{ session: CloudSession; org?:
   } catch {
     return { session: "signed_out", machines: [] };
   }
+}
+
+async function machineRecordRequest(machineId: string, init: RequestInit): Promise<void> {
+  const { ok, status, body } = await getJson(machineBase(machineId), init);
+  if (!ok || body.ok === false) throw new Error(text(body.error) ?? text(body.detail) ?? `HTTP ${status}`);
+}
+
+export function renameMachine(machineId: string, name: string): Promise<void> {
+  return machineRecordRequest(machineId, jsonBody({ name }, { method: "PATCH" }));
+}
+
+export function removeMachine(machineId: string): Promise<void> {
+  return machineRecordRequest(machineId, { method: "DELETE" });
 }

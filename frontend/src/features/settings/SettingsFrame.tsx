@@ -3,6 +3,7 @@ import { SETTINGS_SECTIONS, type SettingsSection } from "../../routes/hash";
 import { Icon } from "../../ui/Icon";
 import { AccountSection } from "../account/AccountSection";
 import { VoiceSection } from "../dictation/VoiceSection";
+import { MachinesSection } from "../machines/MachinesSection";
 import { AppearanceSection } from "./AppearanceSection";
 import { GeneralSection } from "./GeneralSection";
 
@@ -25,6 +26,7 @@ function SectionBody({ section, version }: { section: SettingsSection; version: 
   }
   if (section === "voice") return <VoiceSection />;
   if (section === "account") return <AccountSection />;
+  if (section === "machines") return <MachinesSection />;
   return <p className="muted section-unavailable">{t("settings.unavailable")}</p>;
 }
 

@@ -1,0 +1,105 @@
+import { useCallback, useEffect, useRef, useState } from "react";
+import { useTranslation } from "react-i18next";
+import { getCloudMachines, getMachines, removeMachine, renameMachine, type Machine } from "../../api/machines";
+import { sendWindowEvent, useWindowEvent, WINDOW_EVENTS } from "../../shell/events";
+import "../updates/updates.css";
+
+function MachineRow({ machine, onChanged }: { machine: Machine; onChanged: () => void }) {
+  const { t } = useTranslation();
+  const [name, setName] = useState(machine.name);
+  const [confirming, setConfirming] = useState(false);
+  const [busy, setBusy] = useState(false);
+  const [error, setError] = useState<string | null>(null);
+
+  const run = (action: () => Promise<void>) => {
+    setBusy(true);
+    setError(null);
+    action()
+      .then(() => {
+        sendWindowEvent(WINDOW_EVENTS.machinesChanged);
+        onChanged();
+      })
+      .catch((failure: unknown) => setError(failure instanceof Error ? failure.message : t("machines.failed")))
+      .finally(() => setBusy(false));
+  };
+
+  const trimmed = name.trim();
+  return (
+    <li className="setting-row" data-machine-id={machine.id}>
+      <div className="setting-text">
+        <input
+          className="machine-name"
+          value={name}
+          aria-label={t("machines.name")}
+          onChange={(event) => setName(event.target.value)}
+          dir="auto"
+        />
+        <p>{machine.connected ? t("machines.connected") : t("machines.offline")}</p>
+        {confirming && <p>{t("machines.confirmRemove", { name: machine.name })}</p>}
+        {error && (
+          <p className="form-error" role="alert">
+            {error}
+          </p>
+        )}
+      </div>
+      {trimmed !== "" && trimmed !== machine.name && (
+        <button type="button" className="button" disabled={busy} onClick={() => run(() => renameMachine(machine.id, trimmed))}>
+          {t("machines.rename")}
+        </button>
+      )}
+      {confirming ? (
+        <>
+          <button type="button" className="button" onClick={() => setConfirming(false)}>
+            {t("machines.keep")}
+          </button>
+          <button type="button" className="button primary" disabled={busy} onClick={() => run(() => removeMachine(machine.id))}>
+            {t("machines.remove")}
+          </button>
+        </>
+      ) : (
+        <button type="button" className="button" disabled={busy} onClick={() => setConfirming(true)}>
+          {t("machines.remove")}
+        </button>
+      )}
+    </li>
+  );
+}
+
+/** The machines this computer can drive: its own list and the cloud account's. */
+export function MachinesSection() {
+  const { t } = useTranslation();
+  const [machines, setMachines] = useState<Machine[] | null>(null);
+  const live = useRef(true);
+
+  const load = useCallback(() => {
+    void Promise.all([getMachines().catch(() => []), getCloudMachines()]).then(([local, cloud]) => {
+      if (live.current) setMachines([...local, ...cloud.machines]);
+    });
+  }, []);
+
+  useEffect(() => {
+    live.current = true;
+    load();
+    return () => {
+      live.current = false;
+    };
+  }, [load]);
+  useWindowEvent(WINDOW_EVENTS.machinesChanged, load);
+
+  return (
+    <div className="settings-group" data-testid="machines">
+      <h3 className="group-title">{t("machines.title")}</h3>
+      {machines === null ? (
+        <p className="muted">{t("machines.loading")}</p>
+      ) : machines.length === 0 ? (
+        <p className="muted">{t("machines.none")}</p>
+      ) : (
+        <ul className="machine-list">
+          {machines.map((machine) => (
+            <MachineRow key={`${machine.id}:${machine.name}`} machine={machine} onChanged={load} />
+          ))}
+        </ul>
+      )}
+    </div>
+  );
+}
