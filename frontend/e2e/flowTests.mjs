@@ -391,4 +391,19 @@ export const flowTests = [
       noViolations(page);
     },
   },
+  {
+    name: "the approval address shows the asking device in the machines settings until it is approved",
+    async run(t) {
+      const agent = await withAgent(t);
+      const page = await openPage(t.context, t.pageOrigin, agent, { hash: "#/approve/QX7-42LM" });
+      const card = page.locator("[data-testid=device-approval]");
+      await card.getByText("Pixel 8 (Dana)").waitFor();
+      assert.equal(await page.evaluate(() => location.hash), "#/approve/QX7-42LM", "the hash stays while pending");
+      await card.getByRole("button", { name: "Approve" }).click();
+      await eventually(() => page.evaluate(() => location.hash), (h) => h === "#/settings/machines", { what: "hash after approval" });
+      assert.equal(await card.count(), 0);
+      assert.ok(agent.records().some((r) => r.method === "POST" && r.path === "/v1/remote/device/QX7-42LM/approve"));
+      noViolations(page);
+    },
+  },
 ];

@@ -45,7 +45,8 @@ export function Workspace({ start, route }: { start: StartResult; route: Route }
   const [workspace, setWorkspace] = useState<string | null>(start.workspace);
   const [chooserOpen, setChooserOpen] = useState(start.openWorkspaceChooser);
   const [onboarding, setOnboarding] = useState(start.openOnboarding);
-  const approvalPending = route.kind === "approve";
+  const [approvalCode, setApprovalCode] = useState(route.kind === "approve" ? route.deviceCode : null);
+  const approvalPending = approvalCode !== null;
   const lists = useLiveLists(start, !start.capabilities.cloudMode, start.healthy);
 
   const navigate = useCallback(
@@ -151,6 +152,17 @@ export function Workspace({ start, route }: { start: StartResult; route: Route }
               version={version}
               onSection={(section) => navigate({ kind: "settings", section })}
               onClose={() => navigate({ kind: "conversation" })}
+              approval={
+                approvalCode === null
+                  ? null
+                  : {
+                      code: approvalCode,
+                      onDone: () => {
+                        setApprovalCode(null);
+                        replaceHash(hashForView({ kind: "settings", section: "machines" }, undefined, false) ?? "");
+                      },
+                    }
+              }
             />
           )}
           {view.kind === "tools" && <ToolsView page={view.page} onPage={(page) => navigate({ kind: "tools", page })} />}

@@ -3,6 +3,7 @@ import { useTranslation } from "react-i18next";
 import { getCloudMachines, getMachines, removeMachine, renameMachine, type Machine } from "../../api/machines";
 import { sendWindowEvent, useWindowEvent, WINDOW_EVENTS } from "../../shell/events";
 import "../updates/updates.css";
+import { DeviceApproval } from "./DeviceApproval";
 
 function MachineRow({ machine, onChanged }: { machine: Machine; onChanged: () => void }) {
   const { t } = useTranslation();
@@ -66,7 +67,12 @@ function MachineRow({ machine, onChanged }: { machine: Machine; onChanged: () =>
 }
 
 /** The machines this computer can drive: its own list and the cloud account's. */
-export function MachinesSection() {
+export interface ApprovalRequest {
+  code: string;
+  onDone: () => void;
+}
+
+export function MachinesSection({ approval }: { approval?: ApprovalRequest | null }) {
   const { t } = useTranslation();
   const [machines, setMachines] = useState<Machine[] | null>(null);
   const live = useRef(true);
@@ -87,6 +93,8 @@ export function MachinesSection() {
   useWindowEvent(WINDOW_EVENTS.machinesChanged, load);
 
   return (
+    <>
+      {approval && <DeviceApproval code={approval.code} onDone={approval.onDone} />}
     <div className="settings-group" data-testid="machines">
       <h3 className="group-title">{t("machines.title")}</h3>
       {machines === null ? (
@@ -101,5 +109,6 @@ export function MachinesSection() {
         </ul>
       )}
     </div>
+    </>
   );
 }

@@ -3,7 +3,7 @@ import { SETTINGS_SECTIONS, type SettingsSection } from "../../routes/hash";
 import { Icon } from "../../ui/Icon";
 import { AccountSection } from "../account/AccountSection";
 import { VoiceSection } from "../dictation/VoiceSection";
-import { MachinesSection } from "../machines/MachinesSection";
+import { MachinesSection, type ApprovalRequest } from "../machines/MachinesSection";
 import { AppearanceSection } from "./AppearanceSection";
 import { GeneralSection } from "./GeneralSection";
 
@@ -12,9 +12,10 @@ export interface SettingsFrameProps {
   version: string;
   onSection: (section: SettingsSection) => void;
   onClose: () => void;
+  approval?: ApprovalRequest | null;
 }
 
-function SectionBody({ section, version }: { section: SettingsSection; version: string }) {
+function SectionBody({ section, version, approval }: { section: SettingsSection; version: string; approval?: ApprovalRequest | null }) {
   const { t } = useTranslation();
   if (section === "appearance") {
     return (
@@ -26,11 +27,11 @@ function SectionBody({ section, version }: { section: SettingsSection; version: 
   }
   if (section === "voice") return <VoiceSection />;
   if (section === "account") return <AccountSection />;
-  if (section === "machines") return <MachinesSection />;
+  if (section === "machines") return <MachinesSection approval={approval} />;
   return <p className="muted section-unavailable">{t("settings.unavailable")}</p>;
 }
 
-export function SettingsFrame({ section, version, onSection, onClose }: SettingsFrameProps) {
+export function SettingsFrame({ section, version, onSection, onClose, approval }: SettingsFrameProps) {
   const { t } = useTranslation();
   return (
     <div className="settings" data-testid="settings" data-section={section}>
@@ -56,7 +57,7 @@ export function SettingsFrame({ section, version, onSection, onClose }: Settings
       </nav>
       <div className="settings-content">
         <h1 className="settings-heading">{t(`settings.sections.${section}`)}</h1>
-        <SectionBody section={section} version={version} />
+        <SectionBody section={section} version={version} approval={approval} />
       </div>
     </div>
   );
