@@ -187,6 +187,12 @@ TEST_F(Resources, TrayWithAPageMenuCallsThePageBack) {
     EXPECT_THAT(app->backend().evaluated_scripts("main"),
                 ::testing::Contains("window.__BRIMLY_INTERNALS__.dispatchEvent(9,\"quit\");"));
 
+    ASSERT_TRUE(call("plugin:resources|close", {{"rid", (*tray)[0]}}));
+    EXPECT_FALSE(app->backend().tray_record());
+    EXPECT_EQ(call("plugin:tray|get_by_id", {{"id", "page-tray"}}), FakeAnswer(Json(nullptr)));
+    tray = call("plugin:tray|new", {{"options", {{"id", "page-tray"}}}});
+    ASSERT_TRUE(tray) << tray.error();
+
     ASSERT_TRUE(call("plugin:tray|remove_by_id", {{"id", "page-tray"}}));
     EXPECT_FALSE(app->backend().tray_record());
     EXPECT_EQ(call("plugin:tray|get_by_id", {{"id", "page-tray"}}), FakeAnswer(Json(nullptr)));

@@ -74,7 +74,9 @@ Result<Json> make_tray(const CommandCall& call) {
     resource->id = text_option(opts, "id");
     if (resource->id.empty())
         resource->id = "tray-" + std::to_string(table.trays.size() + 1);
-    if (table.trays.contains(resource->id))
+    // A tray the page closed by its number frees its id.
+    if (auto taken = table.trays.find(resource->id);
+        taken != table.trays.end() && table.get<TrayResource>(taken->second))
         return fail("a tray icon with the id `" + resource->id + "` exists already");
     if (opts.contains("icon") && opts["icon"].is_number_unsigned()) {
         auto icon =
