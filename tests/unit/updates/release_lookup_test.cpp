@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "plugins/opener/default_handler.hpp"
 #include "updates/update_commands.hpp"
 
 namespace {
@@ -235,6 +236,39 @@ TEST_F(ReleaseLookupTest, CommandsAnswerAndOpenOnlyTheValidatedLink) {
               "Could not open the update page.");
     EXPECT_EQ(*updates::download_update(), nullptr);
     EXPECT_EQ(*updates::clear_pending_update(), nullptr);
+}
+
+// The shipped opener: xdg-open from PATH with the link as its one argument.
+TEST_F(ReleaseLookupTest, InstallUpdateHandsExactlyTheLinkToXdgOpen) {
+    FeedServer server({{"/newer", {{"body", GOOD_DOCUMENT}}}}, m_dir);
+    fs::path bin = m_dir / "bin";
+    fs::create_directories(bin);
+    fs::path record = m_dir / "xdg-open.args";
+    std::ofstream(bin / "xdg-open") << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '"
+                                    << record.string() << "'\nexit \"${FAKE_XDG_OPEN_EXIT:-0}\"\n";
+    fs::permissions(bin / "xdg-open", fs::perms::owner_all);
+    std::string old_path = getenv("PATH") ? getenv("PATH") : "";
+    setenv("PATH", (bin.string() + ":" + old_path).c_str(), 1);
+
+    updates::UrlOpener opener = [](const std::string& url) -> std::expected<void, std::string> {
+        auto opened = framework::plugins::open_url(url);
+        if (!opened)
+            return std::unexpected(opened.error());
+        return {};
+    };
+    EXPECT_EQ(*updates::install_update("1.0.6", opener, server.feed("/newer")), nullptr);
+    std::ifstream recorded(record);
+    std::string count, argument;
+    std::getline(recorded, count);
+    std::getline(recorded, argument);
+    EXPECT_EQ(count, "1");
+    EXPECT_EQ(argument, "https://brimly.example/releases/1.0.7");
+
+    setenv("FAKE_XDG_OPEN_EXIT", "4", 1);
+    EXPECT_EQ(updates::install_update("1.0.6", opener, server.feed("/newer")).error(),
+              "Could not open the update page.");
+    unsetenv("FAKE_XDG_OPEN_EXIT");
+    setenv("PATH", old_path.c_str(), 1);
 }
 
 }  // namespace
