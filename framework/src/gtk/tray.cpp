@@ -8,6 +8,8 @@
 
 #include <atomic>
 #include <filesystem>
+#include <functional>
+#include <optional>
 
 #include "gtk/gobject_ptr.hpp"
 #include "gtk/tray_menu.hpp"
@@ -81,9 +83,12 @@ void free_item_closure(gpointer data, GClosure*) {
 
 class IndicatorTray final : public GtkTray {
   public:
-    IndicatorTray(TrayMenuModel model, IconDir icon_dir)
+    IndicatorTray(TrayMenuModel model,
+                  IconDir icon_dir,
+                  std::function<void(const std::string&)> on_menu_item)
         : m_model(std::make_unique<TrayMenuModel>(std::move(model))),
-          m_icon_dir(std::move(icon_dir)) {}
+          m_icon_dir(std::move(icon_dir)),
+          m_on_menu_item(std::move(on_menu_item)) {}
 
     ~IndicatorTray() override {
         if (m_indicator)
@@ -95,10 +100,56 @@ class IndicatorTray final : public GtkTray {
         m_menu.reset();
     }
 
+    Result<void> set_icon(std::optional<Image> icon) override {
+        std::string icon_name = "application-x-executable";
+        if (icon) {
+            icon_name = fmt::format("{}-icon-{}", m_id, g_icon_serial.fetch_add(1));
+            if (auto written = write_icon(*icon, m_icon_dir.path(), icon_name); !written)
+                return written;
+        }
+        m_icon_name = icon_name;
+        app_indicator_set_icon_full(m_indicator.get(), m_icon_name.c_str(), m_tooltip.c_str());
+        return {};
+    }
+
+    Result<void> set_menu(std::optional<Menu> menu) override {
+        auto model = TrayMenuModel::create(menu, m_on_menu_item);
+        if (!model)
+            return fail(std::move(model.error()));
+        // The old menu's signal closures point into the old model: it goes first.
+        if (m_menu)
+            gtk_widget_destroy(GTK_WIDGET(m_menu.get()));
+        m_menu.reset();
+        m_items.clear();
+        m_model = std::make_unique<TrayMenuModel>(std::move(*model));
+        build_menu();
+        app_indicator_set_menu(m_indicator.get(), GTK_MENU(m_menu.get()));
+        return {};
+    }
+
+    Result<void> set_tooltip(const std::string& tooltip) override {
+        m_tooltip = tooltip;
+        app_indicator_set_title(m_indicator.get(), m_tooltip.c_str());
+        app_indicator_set_icon_full(m_indicator.get(), m_icon_name.c_str(), m_tooltip.c_str());
+        return {};
+    }
+
+    Result<void> set_title(const std::string& title) override {
+        app_indicator_set_label(m_indicator.get(), title.c_str(), title.c_str());
+        return {};
+    }
+
+    Result<void> set_visible(bool visible) override {
+        app_indicator_set_status(m_indicator.get(), visible ? APP_INDICATOR_STATUS_ACTIVE
+                                                            : APP_INDICATOR_STATUS_PASSIVE);
+        return {};
+    }
+
     Result<void> build(const BackendTrayConfig& config) {
         build_menu();
-        const std::string id =
-            fmt::format("{}-{}", config.id.empty() ? "tray" : config.id, ::getpid());
+        m_id = fmt::format("{}-{}", config.id.empty() ? "tray" : config.id, ::getpid());
+        const std::string& id = m_id;
+        m_tooltip = config.tooltip;
         std::string icon_name;
         if (config.icon) {
             icon_name = fmt::format("{}-icon-{}", id, g_icon_serial.fetch_add(1));
@@ -112,6 +163,7 @@ class IndicatorTray final : public GtkTray {
             APP_INDICATOR_CATEGORY_APPLICATION_STATUS, m_icon_dir.path().c_str()));
         if (!m_indicator)
             return fail("cannot create the tray icon");
+        m_icon_name = icon_name.empty() ? "application-x-executable" : icon_name;
         if (!config.tooltip.empty()) {
             app_indicator_set_title(m_indicator.get(), config.tooltip.c_str());
             if (!icon_name.empty())
@@ -158,6 +210,10 @@ class IndicatorTray final : public GtkTray {
 
     std::unique_ptr<TrayMenuModel> m_model;
     IconDir m_icon_dir;
+    std::function<void(const std::string&)> m_on_menu_item;
+    std::string m_id;
+    std::string m_icon_name;
+    std::string m_tooltip;
     GObjectPtr<GtkWidget> m_menu;
     std::vector<GtkWidget*> m_items;  // owned by the menu
     GObjectPtr<AppIndicator> m_indicator;
@@ -166,13 +222,14 @@ class IndicatorTray final : public GtkTray {
 }  // namespace
 
 Result<std::unique_ptr<GtkTray>> create_gtk_tray(BackendTrayConfig config) {
-    auto model = TrayMenuModel::create(config.menu, std::move(config.on_menu_item));
+    auto model = TrayMenuModel::create(config.menu, config.on_menu_item);
     if (!model)
         return fail(std::move(model.error()));
     auto icon_dir = IconDir::create();
     if (!icon_dir)
         return fail(std::move(icon_dir.error()));
-    auto tray = std::make_unique<IndicatorTray>(std::move(*model), std::move(*icon_dir));
+    auto tray = std::make_unique<IndicatorTray>(std::move(*model), std::move(*icon_dir),
+                                                std::move(config.on_menu_item));
     if (auto built = tray->build(config); !built)
         return fail(std::move(built.error()));
     return std::unique_ptr<GtkTray>(std::move(tray));

@@ -53,6 +53,34 @@ TEST_F(TrayTest, ABrokenMenuOrIconFailsTheBuild) {
     EXPECT_FALSE(create_gtk_tray(std::move(bad_icon)));
 }
 
+TEST_F(TrayTest, ChangesAfterCreationReplaceMenuAndIcon) {
+    std::vector<std::string> chosen;
+    BackendTrayConfig config;
+    config.menu = app_menu();
+    config.on_menu_item = [&](const std::string& id) { chosen.push_back(id); };
+    auto tray = create_gtk_tray(std::move(config));
+    ASSERT_TRUE(tray) << tray.error();
+
+    ASSERT_TRUE((*tray)->set_menu(Menu{{{"pause", "Pause"}, {"resume", "Resume"}}}));
+    EXPECT_THAT((*tray)->menu_labels_for_testing(), ElementsAre("Pause", "Resume"));
+    EXPECT_FALSE((*tray)->activate_for_testing("quit")) << "the old items are gone";
+    EXPECT_TRUE((*tray)->activate_for_testing("resume"));
+    EXPECT_THAT(chosen, ElementsAre("resume")) << "the handler survives a new menu";
+    EXPECT_FALSE((*tray)->set_menu(Menu{{{"x", "A"}, {"x", "B"}}}));
+    EXPECT_THAT((*tray)->menu_labels_for_testing(), ElementsAre("Pause", "Resume"))
+        << "a refused menu leaves the current one";
+
+    static const std::uint8_t glyph[2 * 2 * 4] = {};
+    static const std::uint8_t short_pixels[3] = {};
+    EXPECT_TRUE((*tray)->set_icon(Image{glyph, 2, 2}));
+    EXPECT_FALSE((*tray)->set_icon(Image{short_pixels, 2, 2}));
+    EXPECT_TRUE((*tray)->set_icon(std::nullopt));
+    EXPECT_TRUE((*tray)->set_tooltip("Working"));
+    EXPECT_TRUE((*tray)->set_title("3"));
+    EXPECT_TRUE((*tray)->set_visible(false));
+    EXPECT_TRUE((*tray)->set_visible(true));
+}
+
 TEST(TrayMenuModelTest, ADisabledItemReportsNothing) {
     std::vector<std::string> chosen;
     Menu menu{{{"a", "A", false}, {"b", "B"}}};
