@@ -49,19 +49,6 @@ Result<void> open_main_window(const AppHandle& app) {
     return {};
 }
 
-TempDir::TempDir() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "brimly-plugins-XXXXXX").string();
-    m_path = ::mkdtemp(pattern.data());
-}
-
-TempDir::~TempDir() {
-    std::error_code error;
-    std::filesystem::permissions(m_path, std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::add, error);
-    std::filesystem::remove_all(m_path, error);
-}
-
 ScopedEnv::ScopedEnv(std::string name, const std::string& value) : m_name(std::move(name)) {
     if (const char* old = std::getenv(m_name.c_str()))
         m_old = old;

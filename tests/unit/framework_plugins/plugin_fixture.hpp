@@ -8,6 +8,7 @@
 
 #include "framework/app_handle.hpp"
 #include "framework/context.hpp"
+#include "test_files.hpp"
 
 namespace framework::plugins::testing {
 
@@ -18,18 +19,7 @@ AppContext make_app_context();
 // Opens window "main" on the application's local page (a setup hook).
 Result<void> open_main_window(const AppHandle& app);
 
-// A fresh folder under the test's temporary folder, removed with the object.
-class TempDir {
-  public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    [[nodiscard]] const std::filesystem::path& path() const { return m_path; }
-
-  private:
-    std::filesystem::path m_path;
-};
+using test_support::TempDir;
 
 // Sets an environment variable for the object's lifetime.
 class ScopedEnv {

@@ -15,21 +15,6 @@
 
 namespace stt_test {
 
-TempDir::TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vyx-stt-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-        throw std::runtime_error("mkdtemp failed");
-    }
-    m_path = pattern;
-}
-
-TempDir::~TempDir() {
-    std::error_code ignored;
-    std::filesystem::permissions(m_path, std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::add, ignored);
-    std::filesystem::remove_all(m_path, ignored);
-}
-
 FakeDictation make_fake_dictation(const std::filesystem::path& model_dir,
                                   vyx_stt::DictationSettings settings) {
     auto audio = vyx_stt::FakeAudio::create();

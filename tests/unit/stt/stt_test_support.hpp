@@ -11,20 +11,11 @@
 
 #include "dictation.hpp"
 #include "fake_audio_layer.hpp"
+#include "test_files.hpp"
 
 namespace stt_test {
 
-class TempDir {
-  public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    [[nodiscard]] const std::filesystem::path& path() const { return m_path; }
-
-  private:
-    std::filesystem::path m_path;
-};
+using test_support::TempDir;
 
 struct FakeDictation {
     std::shared_ptr<vyx_stt::FakeAudio> audio;

@@ -1,4 +1,4 @@
-#include "support/temp_dir.hpp"
+#include "test_files.hpp"
 
 #include <stdlib.h>
 
@@ -6,10 +6,10 @@
 #include <iterator>
 #include <stdexcept>
 
-namespace shell_test {
+namespace test_support {
 
 TempDir::TempDir() {
-    std::string pattern = std::filesystem::temp_directory_path() / "brimly-shell-XXXXXX";
+    std::string pattern = std::filesystem::temp_directory_path() / "brimly-test-XXXXXX";
     if (::mkdtemp(pattern.data()) == nullptr) {
         throw std::runtime_error("mkdtemp failed");
     }
@@ -39,4 +39,4 @@ void write_script(const std::filesystem::path& path, const std::string& text) {
                                            std::filesystem::perms::group_exec);
 }
 
-}  // namespace shell_test
+}  // namespace test_support
