@@ -391,9 +391,11 @@ void register_menu_commands(CommandRegistry& registry) {
                 return fail(std::move(label.error()));
             const std::string window =
                 label->value_or(call.window_label.value_or(call.webview_label));
-            AppHandle app = call.app;
-            auto on_choice = [app, menu](const std::string& id) {
-                deliver_menu_choice(app, *menu, id);
+            // The backend may keep the handler as long as the app: hold the app weakly.
+            std::weak_ptr<detail::AppCore> core = call.app.core();
+            auto on_choice = [core, menu](const std::string& id) {
+                if (auto app = core.lock())
+                    deliver_menu_choice(AppHandle(app), *menu, id);
             };
             return to_json(on_backend_window<void>(call, window, [&](BackendWindow& w) {
                 return w.popup_menu(to_native_menu(*menu), on_choice);

@@ -101,9 +101,13 @@ Result<Json> make_tray(const CommandCall& call) {
     config.icon_is_template = resource->icon_is_template;
     config.menu = native_menu(resource->menu);
     std::weak_ptr<TrayResource> weak = resource;
-    config.on_menu_item = [app = call.app, weak](const std::string& item_id) {
-        if (auto tray = weak.lock(); tray && tray->menu)
-            deliver_menu_choice(app, *tray->menu, item_id);
+    // The tray lives in the app's own state: holding the app strongly here
+    // would keep both alive for ever.
+    std::weak_ptr<detail::AppCore> core = call.app.core();
+    config.on_menu_item = [core, weak](const std::string& item_id) {
+        auto app = core.lock();
+        if (auto tray = weak.lock(); app && tray && tray->menu)
+            deliver_menu_choice(AppHandle(app), *tray->menu, item_id);
     };
     auto& backend = call.app.core()->backend();
     auto tray = post_and_wait(backend, [&] { return backend.create_tray(std::move(config)); });
