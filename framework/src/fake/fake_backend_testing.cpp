@@ -40,11 +40,13 @@ FakeAnswer FakeBackend::invoke(IpcRequest request, std::chrono::milliseconds tim
     return future.get();
 }
 
-FakeAnswer FakeBackend::invoke_for_testing(std::string window_label,
-                                           std::string origin,
-                                           std::string command,
-                                           Json payload,
-                                           std::chrono::milliseconds timeout) {
+namespace {
+
+// A call from the page of `window_label`'s webview; no label: a webview of no window.
+IpcRequest page_request(std::string window_label,
+                        std::string origin,
+                        std::string command,
+                        Payload payload) {
     IpcRequest request;
     request.command = std::move(command);
     request.payload = std::move(payload);
@@ -52,7 +54,19 @@ FakeAnswer FakeBackend::invoke_for_testing(std::string window_label,
     if (!window_label.empty())
         request.window_label = std::move(window_label);
     request.origin = std::move(origin);
-    return invoke(std::move(request), timeout);
+    return request;
+}
+
+}  // namespace
+
+FakeAnswer FakeBackend::invoke_for_testing(std::string window_label,
+                                           std::string origin,
+                                           std::string command,
+                                           Json payload,
+                                           std::chrono::milliseconds timeout) {
+    return invoke(page_request(std::move(window_label), std::move(origin), std::move(command),
+                               std::move(payload)),
+                  timeout);
 }
 
 FakeAnswer FakeBackend::invoke_bytes_for_testing(std::string window_label,
@@ -60,14 +74,9 @@ FakeAnswer FakeBackend::invoke_bytes_for_testing(std::string window_label,
                                                  std::string command,
                                                  Bytes payload,
                                                  std::chrono::milliseconds timeout) {
-    IpcRequest request;
-    request.command = std::move(command);
-    request.payload = std::move(payload);
-    request.webview_label = window_label.empty() ? std::string("detached") : window_label;
-    if (!window_label.empty())
-        request.window_label = std::move(window_label);
-    request.origin = std::move(origin);
-    return invoke(std::move(request), timeout);
+    return invoke(page_request(std::move(window_label), std::move(origin), std::move(command),
+                               std::move(payload)),
+                  timeout);
 }
 
 Result<AssetResponse> FakeBackend::serve_for_testing(std::string raw_path) {
