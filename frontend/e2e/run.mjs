@@ -1,8 +1,8 @@
 // Browser tests of the built pages against the development agent server, in Debian's
 // Chromium driven by playwright-core. `--screenshots` also writes the frame's pictures.
-import { mkdirSync } from "node:fs";
+import { existsSync, mkdirSync, readdirSync } from "node:fs";
 import { dirname, join } from "node:path";
-import { fileURLToPath } from "node:url";
+import { fileURLToPath, pathToFileURL } from "node:url";
 import { chromium } from "playwright-core";
 import { CHROMIUM_ARGS, chromiumPath } from "./browser.mjs";
 import { startAgentServer, startPageServer } from "./servers.mjs";
@@ -12,6 +12,15 @@ import { takeBootScreenshots, takeScreenshots } from "./screenshots.mjs";
 import { takeConversationScreenshots } from "./conversation-shots.mjs";
 
 const here = dirname(fileURLToPath(import.meta.url));
+
+// Each feature family keeps its browser tests in a module of e2e/families/ that exports `tests`.
+async function familyTests() {
+  const folder = join(here, "families");
+  if (!existsSync(folder)) return [];
+  const names = readdirSync(folder).filter((name) => name.endsWith(".mjs")).sort();
+  const modules = await Promise.all(names.map((name) => import(pathToFileURL(join(folder, name)).href)));
+  return modules.flatMap((module) => module.tests);
+}
 const TOKEN = "0123456789abcdef".repeat(4);
 const TEST_TIMEOUT_MS = 30_000;
 
@@ -38,7 +47,7 @@ async function main() {
         return { ...server, token: TOKEN };
       },
     };
-    for (const test of [...tests, ...conversationTests]) {
+    for (const test of [...tests, ...conversationTests, ...(await familyTests())]) {
       if (only && !test.name.includes(only)) continue;
       const context = await browser.newContext({ viewport: { width: 1360, height: 900 } });
       const cleanups = [];
