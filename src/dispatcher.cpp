@@ -8,10 +8,10 @@
 #include "account_auth/account_auth_args.hpp"
 #include "dictation/dictation_commands.hpp"
 #include "framework/extract.hpp"
-#include "keep_awake.hpp"
+#include "desktop/keep_awake.hpp"
 #include "plugins/opener/default_handler.hpp"
-#include "shell_commands.hpp"
-#include "startup_state_dir.hpp"
+#include "desktop/shell_commands.hpp"
+#include "startup/startup_state_dir.hpp"
 #include "studio/studio_commands.hpp"
 #include "updates/update_commands.hpp"
 

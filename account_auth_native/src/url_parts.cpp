@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "util/url.hpp"
+#include "url/url.hpp"
 #include "util/utf8.hpp"
 
 namespace account_auth_native {

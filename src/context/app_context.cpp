@@ -9,7 +9,7 @@
 #include "context/permission_catalogue.hpp"
 #include "context/window_icon.hpp"
 #include "framework/page_api.hpp"
-#include "util/url.hpp"
+#include "url/url.hpp"
 
 namespace context {
 namespace {

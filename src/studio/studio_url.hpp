@@ -9,7 +9,7 @@
 
 #include "framework/result.hpp"
 #include "framework/window.hpp"
-#include "util/url.hpp"
+#include "url/url.hpp"
 
 namespace studio {
 

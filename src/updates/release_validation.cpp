@@ -1,7 +1,7 @@
 #include "updates/release_validation.hpp"
 
 #include "updates/release_version.hpp"
-#include "util/url.hpp"
+#include "url/url.hpp"
 
 namespace updates {
 namespace {

@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "util/url.hpp"
+#include "url/url.hpp"
 
 namespace {
 

@@ -19,8 +19,8 @@
 #include "dispatcher.hpp"
 #include "framework/app.hpp"
 #include "gtk/gtk_backend.hpp"
-#include "keep_awake.hpp"
-#include "setup.hpp"
+#include "desktop/keep_awake.hpp"
+#include "desktop/setup.hpp"
 #include "util/process.hpp"
 
 namespace {

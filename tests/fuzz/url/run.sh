@@ -11,7 +11,7 @@ CXX=${CXX_FUZZ:-clang++-14}
 command -v "$CXX" >/dev/null || CXX=clang++
 
 "$CXX" -std=c++2b -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
-  -I"$top/src" "$top"/src/util/url*.cpp "$top/tests/fuzz/url/url_fuzz.cpp" \
+  -I"$top" "$top"/url/url*.cpp "$top/tests/fuzz/url/url_fuzz.cpp" \
   $(pkg-config --cflags --libs icu-uc) -o "$work/url_fuzz"
 
 if [ -z "$(ls -A "$work/corpus")" ]; then

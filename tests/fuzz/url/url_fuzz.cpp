@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "util/url.hpp"
+#include "url/url.hpp"
 
 namespace {
 

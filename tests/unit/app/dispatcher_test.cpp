@@ -11,7 +11,7 @@
 #include "app_fixture.hpp"
 #include "dictation.hpp"
 #include "fake_audio_layer.hpp"
-#include "keep_awake.hpp"
+#include "desktop/keep_awake.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {

@@ -7,10 +7,10 @@
 #include "dictation.hpp"
 #include "dispatcher.hpp"
 #include "fake_audio_layer.hpp"
-#include "keep_awake.hpp"
-#include "lifecycle.hpp"
-#include "setup.hpp"
-#include "sidecar.hpp"
+#include "desktop/keep_awake.hpp"
+#include "desktop/lifecycle.hpp"
+#include "desktop/setup.hpp"
+#include "agent_server/sidecar.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {

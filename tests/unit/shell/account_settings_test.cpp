@@ -1,4 +1,4 @@
-#include "account_settings.hpp"
+#include "account_settings/account_settings.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "startup_init_script.hpp"
+#include "startup/startup_init_script.hpp"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <thread>
 
-#include "keep_awake.hpp"
+#include "desktop/keep_awake.hpp"
 #include "support/scoped_env.hpp"
 #include "support/temp_dir.hpp"
 

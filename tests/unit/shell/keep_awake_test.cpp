@@ -1,4 +1,4 @@
-#include "keep_awake.hpp"
+#include "desktop/keep_awake.hpp"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -9,7 +9,7 @@
 #include <string>
 #include <thread>
 
-#include "desktop_settings.hpp"
+#include "desktop/desktop_settings.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "login_shell_env.hpp"
+#include "agent_server/login_shell_env.hpp"
 
 #include <gtest/gtest.h>
 #include <signal.h>

@@ -1,4 +1,4 @@
-#include "no_proxy.hpp"
+#include "agent_server/no_proxy.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "sidecar.hpp"
+#include "agent_server/sidecar.hpp"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -11,10 +11,10 @@
 #include <stdexcept>
 #include <string>
 
-#include "startup_context_thread.hpp"
-#include "startup_port.hpp"
-#include "startup_state_dir.hpp"
-#include "startup_token.hpp"
+#include "startup/startup_context_thread.hpp"
+#include "startup/startup_port.hpp"
+#include "startup/startup_state_dir.hpp"
+#include "startup/startup_token.hpp"
 #include "support/scoped_env.hpp"
 #include "util/fd.hpp"
 

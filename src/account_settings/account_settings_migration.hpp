@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string_view>
+
+#include "account_settings/account_settings.hpp"
+
+namespace shell {
+
+// True for an earlier release's untouched default: the built-in client id and
+// cloud origin at the top level and no connection key. Text that is not TOML is false.
+[[nodiscard]] bool needs_connection_migration(std::string_view text,
+                                              const AccountSettingsDefaults& defaults);
+
+}  // namespace shell
