@@ -6,11 +6,11 @@
 #include <exception>
 
 #include "account_auth/account_auth_args.hpp"
+#include "desktop/keep_awake.hpp"
+#include "desktop/shell_commands.hpp"
 #include "dictation/dictation_commands.hpp"
 #include "framework/extract.hpp"
-#include "desktop/keep_awake.hpp"
 #include "plugins/opener/default_handler.hpp"
-#include "desktop/shell_commands.hpp"
 #include "startup/startup_state_dir.hpp"
 #include "studio/studio_commands.hpp"
 #include "updates/update_commands.hpp"

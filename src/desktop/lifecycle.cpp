@@ -1,7 +1,7 @@
 #include "desktop/lifecycle.hpp"
 
-#include "desktop/keep_awake.hpp"
 #include "agent_server/sidecar.hpp"
+#include "desktop/keep_awake.hpp"
 
 namespace shell {
 namespace {

@@ -3,11 +3,11 @@
 #include <array>
 #include <cmath>
 
-#include "dictation.hpp"
+#include "agent_server/sidecar.hpp"
 #include "desktop/keep_awake.hpp"
 #include "desktop/lifecycle.hpp"
+#include "dictation.hpp"
 #include "platform/executable_path.hpp"
-#include "agent_server/sidecar.hpp"
 #include "startup/startup_state_dir.hpp"
 
 namespace shell {

@@ -10,10 +10,10 @@
 #include <optional>
 #include <string>
 
+#include "desktop/keep_awake.hpp"
 #include "framework/app_handle.hpp"
 #include "framework/context.hpp"
 #include "framework/window.hpp"
-#include "desktop/keep_awake.hpp"
 
 namespace shell {
 

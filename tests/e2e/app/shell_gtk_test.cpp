@@ -16,11 +16,11 @@
 
 #include "context/app_context.hpp"
 #include "context/embedded_assets.hpp"
+#include "desktop/keep_awake.hpp"
+#include "desktop/setup.hpp"
 #include "dispatcher.hpp"
 #include "framework/app.hpp"
 #include "gtk/gtk_backend.hpp"
-#include "desktop/keep_awake.hpp"
-#include "desktop/setup.hpp"
 #include "util/process.hpp"
 
 namespace {

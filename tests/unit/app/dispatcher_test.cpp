@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "app_fixture.hpp"
+#include "desktop/keep_awake.hpp"
 #include "dictation.hpp"
 #include "fake_audio_layer.hpp"
-#include "desktop/keep_awake.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {

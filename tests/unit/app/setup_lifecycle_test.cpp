@@ -3,14 +3,14 @@
 
 #include <csignal>
 
+#include "agent_server/sidecar.hpp"
 #include "app_fixture.hpp"
-#include "dictation.hpp"
-#include "dispatcher.hpp"
-#include "fake_audio_layer.hpp"
 #include "desktop/keep_awake.hpp"
 #include "desktop/lifecycle.hpp"
 #include "desktop/setup.hpp"
-#include "agent_server/sidecar.hpp"
+#include "dictation.hpp"
+#include "dispatcher.hpp"
+#include "fake_audio_layer.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {
