@@ -9,7 +9,8 @@ const BLOCKING = new Set(["serious", "critical"]);
 
 /** Audits `page` as it stands; `what` names the view in the failure message. */
 export async function auditView(page, what) {
-  if (!(await page.evaluate(() => "axe" in window))) await page.addScriptTag({ content: AXE_SOURCE });
+  // Evaluated through the driver rather than as a script tag, which the page's policy refuses.
+  if (!(await page.evaluate(() => "axe" in window))) await page.evaluate(AXE_SOURCE);
   const violations = await page.evaluate(async () => {
     const result = await axe.run(document, { resultTypes: ["violations"] });
     return result.violations.map((v) => ({

@@ -1,5 +1,6 @@
 import { apiBase, base } from "./addresses";
-import { getJson, isObject, jsonBody, type JsonObject } from "./json";
+import { getJson, isObject, jsonBody, text, type JsonObject } from "./json";
+import { request } from "./request";
 
 export interface ModelConfig {
   context_size?: number;
@@ -20,6 +21,24 @@ export interface AgentSettings {
   surfaces?: unknown;
   pdf_max_pages?: number;
   pdf_max_mb?: number;
+  compaction: CompactionSettings;
+  scratch_base?: string;
+}
+
+/** When the agent compacts a long conversation: at `threshold` percent of the context window. */
+export interface CompactionSettings {
+  enabled: boolean;
+  threshold: number;
+}
+
+export const DEFAULT_COMPACTION: CompactionSettings = { enabled: true, threshold: 80 };
+
+function readCompaction(value: unknown): CompactionSettings {
+  if (!isObject(value)) return DEFAULT_COMPACTION;
+  return {
+    enabled: typeof value.enabled === "boolean" ? value.enabled : DEFAULT_COMPACTION.enabled,
+    threshold: typeof value.threshold === "number" ? value.threshold : DEFAULT_COMPACTION.threshold,
+  };
 }
 
 const SETTINGS_TIMEOUT_MS = 10_000;
@@ -43,6 +62,8 @@ export function readSettings(body: JsonObject): AgentSettings {
     surfaces: body.surfaces,
     pdf_max_pages: typeof body.pdf_max_pages === "number" ? body.pdf_max_pages : undefined,
     pdf_max_mb: typeof body.pdf_max_mb === "number" ? body.pdf_max_mb : undefined,
+    compaction: readCompaction(body.compaction),
+    scratch_base: text(body.scratch_base),
   };
 }
 
@@ -54,4 +75,29 @@ export async function getSettings(machineId?: string | null): Promise<AgentSetti
 export async function setOnboarded(value: boolean): Promise<JsonObject> {
   const { body } = await getJson(`${base()}/v1/settings/onboarded`, jsonBody({ value }, { method: "POST" }));
   return body;
+}
+
+export interface PdfLimits {
+  pdf_max_pages: number;
+  pdf_max_mb: number;
+}
+
+export function setPdfLimits(limits: PdfLimits, machineId?: string | null): Promise<JsonObject> {
+  return request(`${apiBase(machineId)}/v1/settings/pdf`, "POST", limits);
+}
+
+export function setCompaction(settings: CompactionSettings, machineId?: string | null): Promise<JsonObject> {
+  return request(`${apiBase(machineId)}/v1/settings/compaction`, "POST", settings);
+}
+
+export function setContextBar(context_bar: boolean): Promise<JsonObject> {
+  return request(`${base()}/v1/settings/context-bar`, "POST", { context_bar });
+}
+
+export function setHideReasoning(hide_reasoning_running: boolean): Promise<JsonObject> {
+  return request(`${base()}/v1/settings/hide-reasoning`, "POST", { hide_reasoning_running });
+}
+
+export function setScratchBase(path: string): Promise<JsonObject> {
+  return request(`${base()}/v1/settings/scratch-base`, "POST", { path });
 }

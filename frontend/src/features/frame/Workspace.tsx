@@ -29,7 +29,7 @@ import { useShortcuts } from "./useShortcuts";
 
 function initialView(start: StartResult, route: Route): View {
   if (start.view === "approve") return { kind: "settings", section: "machines" };
-  if (route.kind === "settings") return { kind: "settings", section: route.section };
+  if (route.kind === "settings") return { kind: "settings", section: route.section, modelId: route.modelId };
   if (route.kind === "tools") return { kind: "tools", page: route.page };
   return { kind: "conversation" };
 }
@@ -149,6 +149,8 @@ export function Workspace({ start, route }: { start: StartResult; route: Route }
           {view.kind === "settings" && (
             <SettingsFrame
               section={view.section}
+              modelId={view.modelId}
+              machineId={session?.machine_name !== undefined ? (session.machine ?? null) : null}
               version={version}
               onSection={(section) => navigate({ kind: "settings", section })}
               onClose={() => navigate({ kind: "conversation" })}

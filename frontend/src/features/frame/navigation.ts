@@ -2,13 +2,17 @@ import { MACHINES_SETTINGS_HASH, sessionHash, settingsHash, type SettingsSection
 
 export type View =
   | { kind: "conversation" }
-  | { kind: "settings"; section: SettingsSection }
+  | { kind: "settings"; section: SettingsSection; modelId?: string }
   | { kind: "tools"; page: ToolsPage };
 
 /** The hash that belongs to a view the user navigated to; null leaves the address alone. */
 export function hashForView(view: View, sessionId: string | undefined, approvalPending: boolean): string | null {
   if (approvalPending) return null;
-  if (view.kind === "settings") return view.section === "machines" ? MACHINES_SETTINGS_HASH : settingsHash(view.section);
+  if (view.kind === "settings") {
+    if (view.section === "machines") return MACHINES_SETTINGS_HASH;
+    if (view.section === "models" && view.modelId) return `${settingsHash("models")}?m=${encodeURIComponent(view.modelId)}`;
+    return settingsHash(view.section);
+  }
   if (view.kind === "tools") return view.page === "menu" ? "#/tools" : `#/tools/${view.page}`;
   return sessionId ? sessionHash(sessionId) : "";
 }

@@ -2,8 +2,10 @@ import { useTranslation } from "react-i18next";
 import { SETTINGS_SECTIONS, type SettingsSection } from "../../routes/hash";
 import { Icon } from "../../ui/Icon";
 import { AccountSection } from "../account/AccountSection";
+import { ContextSection } from "../context/ContextSection";
 import { VoiceSection } from "../dictation/VoiceSection";
 import { MachinesSection, type ApprovalRequest } from "../machines/MachinesSection";
+import { ModelsSection } from "../models/ModelsSection";
 import { AppearanceSection } from "./AppearanceSection";
 import { GeneralSection } from "./GeneralSection";
 
@@ -13,9 +15,15 @@ export interface SettingsFrameProps {
   onSection: (section: SettingsSection) => void;
   onClose: () => void;
   approval?: ApprovalRequest | null;
+  /** The machine the sections read and change; null or absent is this computer. */
+  machineId?: string | null;
+  /** The model the models section opens. */
+  modelId?: string;
 }
 
-function SectionBody({ section, version, approval }: { section: SettingsSection; version: string; approval?: ApprovalRequest | null }) {
+type SectionBodyProps = Pick<SettingsFrameProps, "section" | "version" | "approval" | "machineId" | "modelId">;
+
+function SectionBody({ section, version, approval, machineId, modelId }: SectionBodyProps) {
   const { t } = useTranslation();
   if (section === "appearance") {
     return (
@@ -28,10 +36,12 @@ function SectionBody({ section, version, approval }: { section: SettingsSection;
   if (section === "voice") return <VoiceSection />;
   if (section === "account") return <AccountSection />;
   if (section === "machines") return <MachinesSection approval={approval} />;
+  if (section === "models") return <ModelsSection key={modelId} machineId={machineId} modelId={modelId} />;
+  if (section === "context") return <ContextSection machineId={machineId} />;
   return <p className="muted section-unavailable">{t("settings.unavailable")}</p>;
 }
 
-export function SettingsFrame({ section, version, onSection, onClose, approval }: SettingsFrameProps) {
+export function SettingsFrame({ section, version, onSection, onClose, approval, machineId, modelId }: SettingsFrameProps) {
   const { t } = useTranslation();
   return (
     <div className="settings" data-testid="settings" data-section={section}>
@@ -57,7 +67,7 @@ export function SettingsFrame({ section, version, onSection, onClose, approval }
       </nav>
       <div className="settings-content">
         <h1 className="settings-heading">{t(`settings.sections.${section}`)}</h1>
-        <SectionBody section={section} version={version} approval={approval} />
+        <SectionBody section={section} version={version} approval={approval} machineId={machineId} modelId={modelId} />
       </div>
     </div>
   );

@@ -103,6 +103,8 @@ describe("start-up reads", () => {
     const notOnboarded = deps({ getSettings: async () => readSettings({ onboarded: false }) });
     expect((await runStartSequence(parseHash(""), true, notOnboarded)).openOnboarding).toBe(true);
     expect((await runStartSequence(parseHash(""), false, notOnboarded)).openOnboarding).toBe(false);
+    const cloud = await runStartSequence(parseHash(""), false, notOnboarded);
+    expect(cloud.settings?.onboarded).toBe(false);
     const failing = deps({ getSettings: async () => Promise.reject(new Error("x")) });
     expect((await runStartSequence(parseHash(""), true, failing)).openOnboarding).toBe(false);
   });

@@ -108,13 +108,12 @@ export async function runStartSequence(
   result.model = health.model;
   result.capabilities = await deps.getCapabilities();
 
-  if (desktop) {
-    try {
-      result.settings = await deps.getSettings();
-      result.openOnboarding = result.settings.onboarded === false;
-    } catch {
-      // Without settings the page starts with its defaults.
-    }
+  // The models and PDF limits come from the settings in cloud mode too; only the onboarding is desktop's.
+  try {
+    result.settings = await deps.getSettings();
+    result.openOnboarding = desktop && result.settings.onboarded === false;
+  } catch {
+    // Without settings the page starts with its defaults.
   }
 
   const personas = await deps

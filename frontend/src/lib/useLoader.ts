@@ -1,0 +1,80 @@
+import { useCallback, useEffect, useRef, useState } from "react";
+import type { WindowEventName } from "../shell/events";
+
+export interface Loaded<T> {
+  data: T | null;
+  error: string | null;
+  reload: () => void;
+}
+
+/** Loads `load` now, again when `key` changes or `event` arrives; late answers of a closed view are dropped. */
+export function useLoader<T>(load: () => Promise<T>, key: string, event?: WindowEventName): Loaded<T> {
+  const [data, setData] = useState<T | null>(null);
+  const [error, setError] = useState<string | null>(null);
+  const generation = useRef(0);
+  const latest = useRef(load);
+  useEffect(() => {
+    latest.current = load;
+  });
+
+  const reload = useCallback(() => {
+    const mine = ++generation.current;
+    latest
+      .current()
+      .then((value) => {
+        if (mine !== generation.current) return;
+        setData(value);
+        setError(null);
+      })
+      .catch((failure: unknown) => {
+        if (mine !== generation.current) return;
+        setError(failure instanceof Error ? failure.message : String(failure));
+      });
+  }, []);
+
+  useEffect(() => {
+    const counter = generation;
+    reload();
+    // Answers that arrive after the view closed or its key changed are dropped.
+    return () => {
+      counter.current++;
+    };
+  }, [reload, key]);
+
+  useEffect(() => {
+    if (!event) return;
+    window.addEventListener(event, reload);
+    return () => window.removeEventListener(event, reload);
+  }, [event, reload]);
+  return { data, error, reload };
+}
+
+/** Runs one action at a time and keeps its failure text for the view. */
+export function useAction(fallback: string) {
+  const [busy, setBusy] = useState(false);
+  const [error, setError] = useState<string | null>(null);
+  const live = useRef(true);
+  useEffect(() => {
+    live.current = true;
+    return () => {
+      live.current = false;
+    };
+  }, []);
+  const run = useCallback(
+    async (action: () => Promise<unknown>): Promise<boolean> => {
+      setBusy(true);
+      setError(null);
+      try {
+        await action();
+        return true;
+      } catch (failure: unknown) {
+        if (live.current) setError(failure instanceof Error && failure.message ? failure.message : fallback);
+        return false;
+      } finally {
+        if (live.current) setBusy(false);
+      }
+    },
+    [fallback],
+  );
+  return { busy, error, run, setError };
+}
