@@ -23,9 +23,15 @@ export interface Capabilities {
 const DESKTOP_CAPABILITIES: Capabilities = { cloudMode: false, wallet: true };
 
 let cloudBase: string | undefined;
+let lastCapabilities: Capabilities = DESKTOP_CAPABILITIES;
 
 export function knownCloudBase(): string | undefined {
   return cloudBase;
+}
+
+/** What the last capabilities read said; desktop mode with the key wallet before any read. */
+export function knownCapabilities(): Capabilities {
+  return lastCapabilities;
 }
 
 /** Rejects on a network failure or a failure status: the caller retries. */
@@ -65,6 +71,7 @@ export async function getCapabilities(): Promise<Capabilities> {
     if (!response.ok) return DESKTOP_CAPABILITIES;
     const capabilities = readCapabilities(await response.json());
     if (capabilities.cloudBase) cloudBase = capabilities.cloudBase;
+    lastCapabilities = capabilities;
     return capabilities;
   } catch {
     return DESKTOP_CAPABILITIES;

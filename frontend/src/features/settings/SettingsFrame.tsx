@@ -3,6 +3,7 @@ import { SETTINGS_SECTIONS, type SettingsSection } from "../../routes/hash";
 import { Icon } from "../../ui/Icon";
 import { AccountSection } from "../account/AccountSection";
 import { ContextSection } from "../context/ContextSection";
+import { ConnectorsSection } from "../connectors/ConnectorsSection";
 import { VoiceSection } from "../dictation/VoiceSection";
 import { MachinesSection, type ApprovalRequest } from "../machines/MachinesSection";
 import { ModelsSection } from "../models/ModelsSection";
@@ -38,6 +39,8 @@ function SectionBody({ section, version, approval, machineId, modelId }: Section
   if (section === "machines") return <MachinesSection approval={approval} />;
   if (section === "models") return <ModelsSection key={modelId} machineId={machineId} modelId={modelId} />;
   if (section === "context") return <ContextSection machineId={machineId} />;
+  if (section === "connectors") return <ConnectorsSection />;
+  if (section === "slack" || section === "github") return <ConnectorsSection only={section} />;
   return <p className="muted section-unavailable">{t("settings.unavailable")}</p>;
 }
 
