@@ -1,4 +1,7 @@
 import { useCallback, useEffect, useRef, useState } from "react";
+import { useTranslation } from "react-i18next";
+import type { JsonObject } from "../api/json";
+import { replyError } from "../api/request";
 import type { WindowEventName } from "../shell/events";
 
 export interface Loaded<T> {
@@ -77,4 +80,21 @@ export function useAction(fallback: string) {
     [fallback],
   );
   return { busy, error, run, setError };
+}
+
+export type Save = (send: () => Promise<JsonObject>) => Promise<boolean>;
+
+/** Sends a change; a reply with `ok` false counts as a failure and shows its error. */
+export function useSave(onSaved?: () => void) {
+  const { t } = useTranslation();
+  const action = useAction(t("forms.failed"));
+  const save: Save = async (send) => {
+    const done = await action.run(async () => {
+      const failure = replyError(await send(), t("forms.failed"));
+      if (failure) throw new Error(failure);
+    });
+    if (done) onSaved?.();
+    return done;
+  };
+  return { save, busy: action.busy, error: action.error, setError: action.setError };
 }

@@ -1,7 +1,6 @@
 import { useState } from "react";
 import { useTranslation } from "react-i18next";
 import type { JsonObject } from "../../api/json";
-import { replyError } from "../../api/request";
 import {
   getSettings,
   setCompaction,
@@ -11,28 +10,11 @@ import {
   setScratchBase,
   type AgentSettings,
 } from "../../api/settings";
-import { useAction, useLoader } from "../../lib/useLoader";
+import { useLoader, useSave } from "../../lib/useLoader";
 import { chooseFolder } from "../../shell/commands";
 import { ErrorNote, Field } from "../../ui/Form";
 import { Switch } from "../../ui/Switch";
 import { COMPACTION_RANGE, PDF_MB_RANGE, PDF_PAGES_RANGE, wholeNumber } from "./contextRules";
-
-type Save = (action: () => Promise<JsonObject>) => Promise<boolean>;
-
-function useSave(onSaved: () => void): { save: Save; busy: boolean; error: string | null; setError: (e: string | null) => void } {
-  const { t } = useTranslation();
-  const action = useAction(t("forms.failed"));
-  const save: Save = async (send) => {
-    const done = await action.run(async () => {
-      const reply = await send();
-      const failure = replyError(reply, t("forms.failed"));
-      if (failure) throw new Error(failure);
-    });
-    if (done) onSaved();
-    return done;
-  };
-  return { save, busy: action.busy, error: action.error, setError: action.setError };
-}
 
 function PdfLimitsGroup({ settings, machineId, onSaved }: { settings: AgentSettings; machineId?: string | null; onSaved: () => void }) {
   const { t } = useTranslation();

@@ -6,9 +6,11 @@ import { ContextSection } from "../context/ContextSection";
 import { ConnectorsSection } from "../connectors/ConnectorsSection";
 import { VoiceSection } from "../dictation/VoiceSection";
 import { MachinesSection, type ApprovalRequest } from "../machines/MachinesSection";
+import { MemorySection } from "../memory/MemorySection";
 import { ModelsSection } from "../models/ModelsSection";
 import { AppearanceSection } from "./AppearanceSection";
 import { GeneralSection } from "./GeneralSection";
+import { ToolsSection } from "./ToolsSection";
 
 export interface SettingsFrameProps {
   section: SettingsSection;
@@ -41,6 +43,8 @@ function SectionBody({ section, version, approval, machineId, modelId }: Section
   if (section === "context") return <ContextSection machineId={machineId} />;
   if (section === "connectors") return <ConnectorsSection />;
   if (section === "slack" || section === "github") return <ConnectorsSection only={section} />;
+  if (section === "memory") return <MemorySection machineId={machineId} />;
+  if (section === "tools") return <ToolsSection machineId={machineId} />;
   return <p className="muted section-unavailable">{t("settings.unavailable")}</p>;
 }
 

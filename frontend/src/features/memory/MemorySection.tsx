@@ -1,0 +1,144 @@
+import { useState } from "react";
+import { useTranslation } from "react-i18next";
+import {
+  deleteAllMemory,
+  deleteMemory,
+  getMemory,
+  getMemorySettings,
+  putMemorySettings,
+  updateMemory,
+  type MemoryEntry,
+  type MemorySettings,
+} from "../../api/memory";
+import { useLoader, useSave } from "../../lib/useLoader";
+import { sendWindowEvent, WINDOW_EVENTS } from "../../shell/events";
+import { ConfirmButton, ErrorNote, TextArea } from "../../ui/Form";
+import { Switch } from "../../ui/Switch";
+import "./memory.css";
+
+const announce = () => sendWindowEvent(WINDOW_EVENTS.memoryChanged);
+
+function MemorySettingsGroup({ machineId }: { machineId?: string | null }) {
+  const { t } = useTranslation();
+  const loaded = useLoader(() => getMemorySettings(machineId), machineId ?? "", WINDOW_EVENTS.memoryChanged);
+  const { save, busy, error } = useSave(announce);
+  const change = (next: MemorySettings) => void save(() => putMemorySettings(next));
+  const settings = loaded.data;
+  return (
+    <div className="settings-group" data-testid="memory-settings">
+      <h3 className="group-title">{t("memory.settingsTitle")}</h3>
+      <ErrorNote error={loaded.error ?? error} />
+      {settings && (
+        <>
+          <div className="setting-row">
+            <div className="setting-text">
+              <h3>{t("memory.enabled")}</h3>
+              <p>{t("memory.enabledHint")}</p>
+            </div>
+            <Switch checked={settings.enabled} disabled={busy} label={t("memory.enabled")} onChange={(enabled) => change({ ...settings, enabled })} />
+          </div>
+          <div className="setting-row">
+            <div className="setting-text">
+              <h3>{t("memory.autoSave")}</h3>
+              <p>{t("memory.autoSaveHint")}</p>
+            </div>
+            <Switch
+              checked={settings.auto_save}
+              disabled={busy || !settings.enabled}
+              label={t("memory.autoSave")}
+              onChange={(auto_save) => change({ ...settings, auto_save })}
+            />
+          </div>
+        </>
+      )}
+    </div>
+  );
+}
+
+function MemoryItem({ entry }: { entry: MemoryEntry }) {
+  const { t } = useTranslation();
+  const [draft, setDraft] = useState<string | null>(null);
+  const { save, busy, error } = useSave(() => {
+    setDraft(null);
+    announce();
+  });
+  const trimmed = draft?.trim() ?? "";
+  return (
+    <li className="memory-item" data-memory-id={entry.id}>
+      {draft === null ? (
+        <p className="memory-content" dir="auto">
+          {entry.content}
+        </p>
+      ) : (
+        <TextArea label={t("memory.editLabel")} value={draft} onChange={setDraft} rows={3} />
+      )}
+      <ErrorNote error={error} />
+      <div className="form-actions">
+        {draft === null ? (
+          <>
+            <button type="button" className="button small" onClick={() => setDraft(entry.content)}>
+              {t("forms.edit")}
+            </button>
+            <button type="button" className="button small" disabled={busy} onClick={() => void save(() => deleteMemory(entry.id))}>
+              {t("forms.delete")}
+            </button>
+          </>
+        ) : (
+          <>
+            <button type="button" className="button small" onClick={() => setDraft(null)}>
+              {t("forms.cancel")}
+            </button>
+            <button
+              type="button"
+              className="button small primary"
+              disabled={busy || trimmed === "" || trimmed === entry.content}
+              onClick={() => void save(() => updateMemory(entry.id, trimmed))}
+            >
+              {t("forms.save")}
+            </button>
+          </>
+        )}
+      </div>
+    </li>
+  );
+}
+
+/** What the agent remembers across sessions, and whether it remembers at all. */
+export function MemorySection({ machineId }: { machineId?: string | null }) {
+  const { t } = useTranslation();
+  const memory = useLoader(() => getMemory(machineId), machineId ?? "", WINDOW_EVENTS.memoryChanged);
+  const { save, busy, error } = useSave(announce);
+  const entries = memory.data;
+  return (
+    <>
+      <MemorySettingsGroup machineId={machineId} />
+      <div className="settings-group" data-testid="memory-list">
+        <h3 className="group-title">{t("memory.listTitle")}</h3>
+        <ErrorNote error={memory.error ?? error} />
+        {!entries ? (
+          !memory.error && <p className="muted">{t("forms.loading")}</p>
+        ) : entries.length === 0 ? (
+          <p className="muted">{t("memory.none")}</p>
+        ) : (
+          <>
+            <ul className="plain-list">
+              {entries.map((entry) => (
+                <MemoryItem key={`${entry.id}:${entry.content}`} entry={entry} />
+              ))}
+            </ul>
+            <div className="form-row">
+              <ConfirmButton
+                label={t("memory.deleteAll")}
+                question={t("memory.confirmDeleteAll", { count: entries.length })}
+                confirmLabel={t("memory.deleteAll")}
+                keepLabel={t("forms.keep")}
+                disabled={busy}
+                onConfirm={() => void save(deleteAllMemory)}
+              />
+            </div>
+          </>
+        )}
+      </div>
+    </>
+  );
+}
