@@ -45,4 +45,48 @@ export const tests = [
       noViolations(page);
     },
   },
+  {
+    name: "connected apps: the managed sign-in on a machine waits for the cloud's grant and ignores other messages",
+    async run(t) {
+      const agent = await withAgent(t, { TASKHAND_FIXTURE_CLOUD: "1" });
+      const page = await openPage(t.context, t.pageOrigin, agent, { hash: "#/settings/connectors" });
+      await page.locator("[data-testid=connector-target]").selectOption("m-atlas");
+      const gmail = card(page, "gmail");
+      await page.locator("[data-testid=connectors][data-machine=m-atlas] .connector-card[data-connector=gmail]").waitFor();
+      const popupOpened = page.waitForEvent("popup");
+      await gmail.getByRole("button", { name: "Connect with Brimly Tessaro Cloud" }).click();
+      const popup = await popupOpened;
+      await popup.locator("#allow").waitFor();
+      await gmail.locator("[data-testid=managed-waiting]").waitFor();
+      await auditView(page, "a managed connection waiting for its grant");
+
+      // A grant from the page's own origin, not the cloud's, must not end the wait.
+      await page.evaluate(() =>
+        window.postMessage({ type: "taskhand-managed-grant", connector: "gmail", machine_credential: "forged", broker_user_id: "x" }, "*"),
+      );
+      await page.waitForTimeout(400);
+      const grants = () => agent.records().filter((r) => r.path === "/v1/machines/m-atlas/connectors/gmail/managed-grant-sealed");
+      assert.equal(grants().length, 0, "messages of another origin, type or connector are ignored");
+      assert.equal(await gmail.getAttribute("data-connected"), "false");
+
+      await popup.locator("#allow").click();
+      await page.locator("[data-testid=connectors] .connector-card[data-connector=gmail][data-connected=true]").waitFor();
+      assert.equal(grants().length, 1);
+      const start = agent.records().filter((r) => r.path === "/_cloud/v1/oauth/google/start");
+      assert.equal(start.length, 1);
+      assert.equal(start[0].status, 200);
+      assert.deepEqual(
+        { connector: start[0].body.connector, mode: start[0].body.mode, redirect: start[0].body.redirect, machine_id: start[0].body.machine_id },
+        { connector: "gmail", mode: "browser", redirect: t.pageOrigin, machine_id: "m-atlas" },
+      );
+      const opened = await openedByMachine(agent);
+      assert.deepEqual(opened.at(-1).payload, {
+        form: { connector: "gmail", email: "dana@example.com" },
+        machine_credential: "mc-fixture-7781",
+        broker_user_id: "bu-fixture-42",
+      });
+      await auditView(page, "a machine's connected apps after a managed connection");
+      noViolations(page);
+    },
+  },
 ];
