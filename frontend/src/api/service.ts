@@ -79,7 +79,7 @@ export async function getCapabilities(): Promise<Capabilities> {
 }
 
 export interface Me {
-  orgs: { id: string }[];
+  orgs: { id: string; name?: string }[];
   org_id?: string;
   policies: { key_push: boolean };
 }
@@ -87,7 +87,7 @@ export interface Me {
 export async function getMe(init: RequestInit = {}): Promise<Me> {
   const { ok, status, body } = await getJson(`${base()}/v1/me`, init);
   if (!ok) throw new HttpStatusError(`me: ${status}`, status);
-  const orgs = listOf(body, "orgs").flatMap((org) => (isObject(org) && typeof org.id === "string" ? [{ id: org.id }] : []));
+  const orgs = listOf(body, "orgs").flatMap((org) => (isObject(org) && typeof org.id === "string" ? [{ id: org.id, name: text(org.name) }] : []));
   const policies = isObject(body.policies) ? body.policies : {};
   return { orgs, org_id: text(body.org_id), policies: { key_push: policies.key_push !== false } };
 }

@@ -4,6 +4,7 @@ import { Icon } from "../../ui/Icon";
 import { AccountSection } from "../account/AccountSection";
 import { ContextSection } from "../context/ContextSection";
 import { ConnectorsSection } from "../connectors/ConnectorsSection";
+import { SlackHowItWorks } from "../connectors/SlackHowItWorks";
 import { VoiceSection } from "../dictation/VoiceSection";
 import { MachinesSection, type ApprovalRequest } from "../machines/MachinesSection";
 import { MemorySection } from "../memory/MemorySection";
@@ -42,7 +43,14 @@ function SectionBody({ section, version, approval, machineId, modelId }: Section
   if (section === "models") return <ModelsSection key={modelId} machineId={machineId} modelId={modelId} />;
   if (section === "context") return <ContextSection machineId={machineId} />;
   if (section === "connectors") return <ConnectorsSection />;
-  if (section === "slack" || section === "github") return <ConnectorsSection only={section} />;
+  if (section === "slack") {
+    return (
+      <ConnectorsSection only="slack">
+        <SlackHowItWorks />
+      </ConnectorsSection>
+    );
+  }
+  if (section === "github") return <ConnectorsSection only="github" />;
   if (section === "memory") return <MemorySection machineId={machineId} />;
   if (section === "tools") return <ToolsSection machineId={machineId} />;
   return <p className="muted section-unavailable">{t("settings.unavailable")}</p>;
