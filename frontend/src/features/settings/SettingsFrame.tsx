@@ -1,5 +1,5 @@
 import { useTranslation } from "react-i18next";
-import { SETTINGS_SECTIONS, type SettingsSection } from "../../routes/hash";
+import type { SettingsSection } from "../../routes/hash";
 import { Icon } from "../../ui/Icon";
 import { AccountSection } from "../account/AccountSection";
 import { ContextSection } from "../context/ContextSection";
@@ -9,8 +9,10 @@ import { VoiceSection } from "../dictation/VoiceSection";
 import { MachinesSection, type ApprovalRequest } from "../machines/MachinesSection";
 import { MemorySection } from "../memory/MemorySection";
 import { ModelsSection } from "../models/ModelsSection";
+import { PersonasSection } from "../personas/PersonasSection";
 import { AppearanceSection } from "./AppearanceSection";
 import { GeneralSection } from "./GeneralSection";
+import { readSectionFlags, shownSection, visibleSections } from "./sections";
 import { ToolsSection } from "./ToolsSection";
 
 export interface SettingsFrameProps {
@@ -53,11 +55,14 @@ function SectionBody({ section, version, approval, machineId, modelId }: Section
   if (section === "github") return <ConnectorsSection only="github" />;
   if (section === "memory") return <MemorySection machineId={machineId} />;
   if (section === "tools") return <ToolsSection machineId={machineId} />;
+  if (section === "personas") return <PersonasSection machineId={machineId} />;
   return <p className="muted section-unavailable">{t("settings.unavailable")}</p>;
 }
 
-export function SettingsFrame({ section, version, onSection, onClose, approval, machineId, modelId }: SettingsFrameProps) {
+export function SettingsFrame({ section: asked, version, onSection, onClose, approval, machineId, modelId }: SettingsFrameProps) {
   const { t } = useTranslation();
+  const flags = readSectionFlags();
+  const section = shownSection(asked, flags);
   return (
     <div className="settings" data-testid="settings" data-section={section}>
       <nav className="settings-nav" aria-label={t("settings.title")}>
@@ -66,7 +71,7 @@ export function SettingsFrame({ section, version, onSection, onClose, approval, 
           <span>{t("settings.title")}</span>
         </button>
         <ul>
-          {SETTINGS_SECTIONS.map((name) => (
+          {visibleSections(flags).map((name) => (
             <li key={name}>
               <button
                 type="button"
