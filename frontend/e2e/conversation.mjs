@@ -1,13 +1,23 @@
 // The conversation against the development agent server's canned turns.
+import { auditView } from "./axe.mjs";
 import { assert, eventually, noViolations } from "./assert.mjs";
 import { openPage } from "./page.mjs";
 
-async function connected(page) {
+export async function connected(page) {
   await eventually(
     () => page.locator("[data-testid=conversation]").getAttribute("data-connection").catch(() => null),
     (state) => state === "connected",
     { what: "session socket open" },
   );
+}
+
+/** A development agent server and the page on one of its sessions, its socket open. */
+export async function openSession(t, sessionId, env = {}) {
+  const agent = await t.agent(env);
+  t.cleanups.push(agent.stop);
+  const page = await openPage(t.context, t.pageOrigin, agent, { hash: `#/s/${sessionId}` });
+  await connected(page);
+  return { agent, page };
 }
 
 const text = (locator) => locator.innerText().catch(() => "");
@@ -36,6 +46,7 @@ export const conversationTests = [
       assert.match(await text(page.locator("[data-testid=approval-card]")), /run_command[\s\S]*ls -1/);
       assert.equal(await page.locator("[data-testid=tool-card]").last().getAttribute("data-status"), "…");
       await page.locator("[data-testid=stop-button]").waitFor();
+      await auditView(page, "the conversation with an approval card");
 
       await page.locator("[data-testid=approve-once]").click();
       await eventually(() => page.locator("[data-testid=tool-card]").last().getAttribute("data-status"), (s) => s === "ok", { what: "tool finished" });
@@ -44,6 +55,7 @@ export const conversationTests = [
       await page.locator("[data-testid=assistant-message]", { hasText: "three files" }).waitFor();
       await page.locator("[data-testid=send-button]").waitFor();
       assert.match(await text(page.locator("[data-testid=context-size]")), /1\.6k/);
+      await auditView(page, "a message streams the reply and an approved tool call runs");
       noViolations(page);
     },
   },
@@ -80,6 +92,7 @@ export const conversationTests = [
       await page.locator("[data-testid=confirm-delete]").click();
       await eventually(() => page.locator("[data-testid=conversation]").getAttribute("data-session-id"), (s) => s === "", { what: "left the session" });
       await eventually(() => text(page.locator("[data-testid=session-list]")), (s) => !s.includes("Quarterly review"), { what: "list without it" });
+      await auditView(page, "a first message opens a new session that can be renamed and deleted");
       noViolations(page);
     },
   },
@@ -107,6 +120,7 @@ export const conversationTests = [
       await eventually(() => page.locator("[data-testid=user-message]", { hasText: "Drop the connection" }).count(), (n) => n === 1, {
         what: "message shown once",
       });
+      await auditView(page, "after a dropped socket the page reconnects and re-reads the history");
       noViolations(page);
     },
   },
@@ -128,6 +142,7 @@ export const conversationTests = [
       await page.locator("[data-testid=user-message]", { hasText: "notes.md" }).waitFor();
       await page.locator("[data-testid=assistant-message]", { hasText: "I have your attachment" }).waitFor();
       assert.equal(await page.locator(".attachment").count(), 0);
+      await auditView(page, "tool.exe\", mimeType: \"application/octet-stream");
       noViolations(page);
     },
   },

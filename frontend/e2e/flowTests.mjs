@@ -1,4 +1,5 @@
 // Browser tests of the flows that drive the shell's features: updates, dictation, the studio.
+import { auditView } from "./axe.mjs";
 import { assert, eventually, noViolations } from "./assert.mjs";
 import { DEFAULT_ANSWERS, openPage } from "./page.mjs";
 
@@ -67,6 +68,7 @@ export const flowTests = [
       );
       await banner.waitFor();
       assert.doesNotMatch(await banner.innerText(), /What’s new/);
+      await auditView(page, "the update banner offers a found release 2 s after start, Later dismisses it, an announcement brings it back");
       noViolations(page);
     },
   },
@@ -103,6 +105,7 @@ export const flowTests = [
       await page.locator("[data-testid=update-banner]").waitFor();
       await view.click();
       await eventually(() => callsOf(page, "install_update"), (c) => c.length === 1, { what: "install" });
+      await auditView(page, "the manual update check shows the latest, the service errors and a found version");
       noViolations(page);
     },
   },
@@ -158,10 +161,12 @@ export const flowTests = [
 
       await section.getByRole("button", { name: "Delete model" }).click();
       await section.getByText("Delete this model?").waitFor();
+      await auditView(page, "the voice settings asking to delete the model");
       assert.equal((await callsOf(page, "delete_dictation_model")).length, 0, "nothing is deleted before the confirmation");
       await section.getByRole("button", { name: "Delete model" }).last().click();
       await eventually(() => section.getAttribute("data-state"), (s) => s === "missing", { what: "deleted model" });
       assert.equal(await test.getByText("“hello world”").count(), 0);
+      await auditView(page, "voice settings download the model with progress, test the microphone and delete the model");
       noViolations(page);
     },
   },
@@ -193,6 +198,7 @@ export const flowTests = [
 
       const browser = await openPage(t.context, t.pageOrigin, agent, { hash: "#/settings/voice", desktop: false });
       await browser.getByText("Voice Input setup is available in the Brimly Tessaro desktop app.").waitFor();
+      await auditView(unsupported, "voice settings verify an unverified model on open and explain an unsupported device");
       noViolations(unsupported);
     },
   },
@@ -233,6 +239,7 @@ export const flowTests = [
 
       await mic.click();
       await eventually(() => control.getAttribute("data-recording"), (r) => r === "true", { what: "recording again" });
+      await auditView(page, "the composer while dictating");
       await mic.click();
       await control.getByText("Transcribing…").waitFor();
       await eventually(() => input.inputValue(), (v) => v === "Send the report to Dana tomorrow", { what: "transcript appended" });
@@ -248,6 +255,7 @@ export const flowTests = [
       });
       await mic.click();
       await control.getByText("Could not transcribe your recording.").waitFor();
+      await auditView(page, "dictation in the composer records with a timer and meter, cancels on Escape and appends the transcript");
       noViolations(page);
     },
   },
@@ -266,6 +274,7 @@ export const flowTests = [
       const browser = await openPage(t.context, t.pageOrigin, agent, { desktop: false });
       await browser.locator("[data-testid=composer-input]").waitFor();
       assert.equal(await browser.locator("[data-testid=dictation-button]").count(), 0);
+      await auditView(page, "the composer microphone opens the voice settings while dictation is not set up");
       noViolations(page);
     },
   },
@@ -307,6 +316,7 @@ export const flowTests = [
       await card.getByRole("button", { name: "Installation guide" }).waitFor();
       await card.getByRole("button", { name: "Start" }).click();
       await card.getByText("Install DeepSeek Harness before opening the studio.").waitFor();
+      await auditView(page, "the studio page starts, opens and stops the studio and explains failures");
       noViolations(page);
     },
   },
@@ -361,6 +371,7 @@ export const flowTests = [
       await eventually(() => card.getAttribute("data-signed-in"), (s) => s === "true", { what: "browser sign-in" });
       assert.equal((await callsOf(linux, "account_authenticate")).length, 0);
       assert.ok(linuxAgent.records().some((r) => r.path === "/v1/cloud/login"));
+      await auditView(page, "Sign in");
       noViolations(page);
     },
   },
@@ -388,6 +399,7 @@ export const flowTests = [
       await row.getByRole("button", { name: "Remove" }).last().click();
       await page.locator("[data-testid=machines]").getByText("No machines yet.").waitFor();
       assert.ok((await page.evaluate(() => window.__machinesChanged)) >= 2);
+      await auditView(page, "the machines section lists machines, renames one and removes one after a confirmation");
       noViolations(page);
     },
   },
@@ -403,6 +415,7 @@ export const flowTests = [
       await eventually(() => page.evaluate(() => location.hash), (h) => h === "#/settings/machines", { what: "hash after approval" });
       assert.equal(await card.count(), 0);
       assert.ok(agent.records().some((r) => r.method === "POST" && r.path === "/v1/remote/device/QX7-42LM/approve"));
+      await auditView(page, "the approval address shows the asking device in the machines settings until it is approved");
       noViolations(page);
     },
   },

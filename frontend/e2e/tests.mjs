@@ -1,3 +1,4 @@
+import { auditView } from "./axe.mjs";
 import { assert, eventually, noViolations } from "./assert.mjs";
 import { flowTests } from "./flowTests.mjs";
 import { openPage } from "./page.mjs";
@@ -34,6 +35,7 @@ export const tests = [
       assert.ok(firstOther > lastHealth, "nothing else is read before health answers");
       assert.equal(await page.locator("[data-testid=current-model]").getAttribute("data-model"), "qwen3:8b");
       assert.equal(await page.locator("[data-testid=current-model]").textContent(), "Qwen3 8B");
+      await auditView(page, "start-up waits for the agent server's health before reading the rest");
       noViolations(page);
     },
   },
@@ -48,6 +50,7 @@ export const tests = [
         { what: "hash session" },
       );
       assert.match(await named.locator("[data-testid=history]").innerText(), /Q1 sales table/);
+      await auditView(named, "restores the session named by the hash, else the latest one");
       noViolations(named);
 
       const latest = await openPage(t.context, t.pageOrigin, agent, { hash: "#/s/missing" });
@@ -76,6 +79,7 @@ export const tests = [
       );
       const paths = agent.records().map((r) => r.path);
       assert.ok(paths.includes("/v1/machines/m-atlas/sessions/r_render_farm/messages"));
+      await auditView(page, "the session list groups sessions by machine and switching rewrites the hash");
       noViolations(page);
     },
   },
@@ -91,6 +95,7 @@ export const tests = [
       assert.equal(await page.locator("[data-testid=nav-rail]").count(), 0);
       await gate.getByRole("button", { name: "Reload" }).click();
       await page.waitForLoadState("load");
+      await auditView(page, "a refused token puts the page on the reconnect splash");
       noViolations(page);
     },
   },
@@ -104,6 +109,7 @@ export const tests = [
       await page.locator("[data-testid=unauthorized-gate]").waitFor();
       assert.equal(await page.locator("[data-testid=conversation]").count(), 0);
       assert.equal(await page.locator("[data-testid=unauthorized-gate] .tessaro-window-controls").count(), 1);
+      await auditView(page, "the reconnect splash over the frame");
     },
   },
   {
@@ -117,6 +123,7 @@ export const tests = [
       assert.equal(await page.locator(".nav-primary").innerText(), "جلسة جديدة");
       const nav = await page.locator("[data-testid=nav-rail]").boundingBox();
       assert.ok(nav && nav.x > 600, "the navigation sits on the right");
+      await auditView(page, "Arabic is written right to left");
       noViolations(page);
     },
   },
@@ -138,6 +145,7 @@ export const tests = [
       assert.equal(await browserOnly.locator("[data-testid=app-version]").innerText(), "1.0.0");
       assert.equal(await browserOnly.locator(".tessaro-window-controls").count(), 0);
       assert.equal(await browserOnly.locator("[data-testid=keep-awake-switch]").count(), 0);
+      await auditView(browserOnly, "the version control shows the shell's version, else 1.0.0");
       noViolations(browserOnly);
     },
   },
@@ -194,6 +202,7 @@ export const tests = [
       await page.keyboard.press("Control+b");
       await eventually(() => page.locator("[data-testid=nav-rail]").count(), (n) => n === 0, { what: "navigation hidden" });
       assert.equal(await page.evaluate(() => localStorage.getItem("helpmate:nav-collapsed:v1")), "1");
+      await auditView(page, "window controls, dragging and the tray's settings event");
       noViolations(page);
     },
   },
@@ -225,6 +234,7 @@ export const tests = [
         path: "/home/tester/projects/picked",
         create: false,
       });
+      await auditView(page, "settings routes, theme before the first paint and the folder choice");
       noViolations(page);
     },
   },
@@ -251,6 +261,7 @@ export const tests = [
         return coloured;
       });
       assert.ok(drawn > 100, "the page's coloured band was drawn");
+      await auditView(page, "a welcome example opens as a PDF drawn by the lazily loaded viewer");
       noViolations(page);
     },
   },
@@ -282,6 +293,7 @@ export const tests = [
       await eventually(listed, (n) => n > afterEvent, { what: "periodic refresh", timeout: 7000 });
       const paths = agent.records().map((r) => r.path);
       assert.ok(paths.includes("/v1/workspaces/recent") && paths.includes("/v1/machines") && paths.includes("/v1/cloud/machines"));
+      await auditView(page, "overlay title bar from the address, platform attribute and the list refresh");
       noViolations(page);
     },
   },
@@ -292,6 +304,7 @@ export const tests = [
       const page = await openPage(t.context, t.pageOrigin, agent);
       const dialog = page.locator("[data-testid=onboarding]");
       await dialog.waitFor();
+      await auditView(page, "the onboarding dialog");
       await dialog.getByRole("button", { name: "Get started" }).click();
       await eventually(
         () => agent.records().filter((r) => r.path === "/v1/settings/onboarded").map((r) => r.body),
@@ -299,6 +312,7 @@ export const tests = [
         { what: "onboarded written" },
       );
       assert.equal(await dialog.count(), 0);
+      await auditView(page, "settings that say not onboarded open the onboarding");
       noViolations(page);
     },
   },

@@ -12,6 +12,8 @@ describe("hash routes", () => {
     ["#/settings/machines", { kind: "settings", section: "machines" }],
     ["#/settings/nonsense", { kind: "settings", section: "appearance" }],
     ["#/settings/models?m=qwen%2F7b", { kind: "settings", section: "models", modelId: "qwen/7b" }],
+    ["#/settings/models?m=%E0", { kind: "settings", section: "models" }],
+    ["#/settings/models?m=%", { kind: "settings", section: "models" }],
     ["#/tools", { kind: "tools", page: "menu" }],
     ["#/tools/studio", { kind: "tools", page: "studio" }],
     ["#/tools/hermes", { kind: "tools", page: "hermes" }],

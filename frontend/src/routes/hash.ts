@@ -54,6 +54,15 @@ export function settingsSectionFromAddress(name: string | undefined): SettingsSe
   return ADDRESS_SECTIONS[name] ?? "appearance";
 }
 
+// A malformed escape in a hand-typed or stale address must not stop the page from starting.
+function decodedParam(value: string): string | undefined {
+  try {
+    return decodeURIComponent(value);
+  } catch {
+    return undefined;
+  }
+}
+
 export function parseHash(hash: string): Route {
   const text = hash.startsWith("#") ? hash.slice(1) : hash;
 
@@ -66,7 +75,8 @@ export function parseHash(hash: string): Route {
   const settings = /^\/settings(?:\/([^?]*))?(?:\?m=(.*))?$/.exec(text);
   if (settings) {
     const route: Route = { kind: "settings", section: settingsSectionFromAddress(settings[1]) };
-    if (settings[2]) route.modelId = decodeURIComponent(settings[2]);
+    const modelId = settings[2] ? decodedParam(settings[2]) : undefined;
+    if (modelId) route.modelId = modelId;
     return route;
   }
 

@@ -1,4 +1,5 @@
 import { wsBase } from "../shell/globals";
+import { base64 } from "../lib/base64";
 import { readStorage, STORAGE_KEYS } from "../shell/storage";
 
 // Characters an HTTP token may hold; anything else travels Base64url-encoded.
@@ -7,9 +8,7 @@ const BASE64_PREFIX = "th.b64.";
 export const PROTOCOL_NAME = "taskhand";
 
 function base64Url(bytes: Uint8Array): string {
-  let binary = "";
-  for (const byte of bytes) binary += String.fromCharCode(byte);
-  return btoa(binary).replace(/\+/g, "-").replace(/\//g, "_").replace(/=+$/, "");
+  return base64(bytes).replace(/\+/g, "-").replace(/\//g, "_").replace(/=+$/, "");
 }
 
 function tokenBytes(token: string): Uint8Array {

@@ -64,35 +64,36 @@ export function Composer({ sessionId, running, limits, placeholder, onSend, onSt
     setSkipped([]);
   }, [sessionId]);
 
-  const update = (next: ComposerDraft) => {
-    setDraft(next);
-    saveDraft(sessionId, next);
-  };
+  // Every change starts from the draft as it is, not as it was when this render ran.
+  const change = (edit: (current: ComposerDraft) => ComposerDraft) =>
+    setDraft((current) => {
+      const next = edit(current);
+      saveDraft(sessionId, next);
+      return next;
+    });
 
+  // Files are read first and then added to the draft as it is by then: another paste or a
+  // removal may have changed it while they were being read.
   const addFiles = async (files: readonly File[]) => {
+    const forSession = sessionId;
     const notes: string[] = [];
-    let attachments = draft.attachments;
+    const read: OutgoingAttachment[] = [];
     for (const file of files) {
       const result = await readAttachment(file, limits).catch(() => null);
       if (!result) continue;
       if ("skipped" in result) notes.push(t(result.skipped.key, result.skipped.values));
-      else if (canAdd(attachments, result.attachment)) attachments = [...attachments, result.attachment];
+      else read.push(result.attachment);
     }
+    if (shownFor.current !== forSession) return;
     setSkipped(notes);
-    setDraft((current) => {
-      const next = { ...current, attachments };
-      saveDraft(sessionId, next);
-      return next;
-    });
+    change((current) => ({
+      ...current,
+      attachments: read.reduce((list, next) => (canAdd(list, next) ? [...list, next] : list), current.attachments),
+    }));
   };
 
   const dictation = useDictation({
-    onTranscript: (transcript) =>
-      setDraft((current) => {
-        const next = { ...current, text: appendTranscript(current.text, transcript) };
-        saveDraft(sessionId, next);
-        return next;
-      }),
+    onTranscript: (transcript) => change((current) => ({ ...current, text: appendTranscript(current.text, transcript) })),
     focus: () => input.current?.focus(),
   });
 
@@ -101,7 +102,7 @@ export function Composer({ sessionId, running, limits, placeholder, onSend, onSt
     const text = draft.text.trim();
     if (!text && draft.attachments.length === 0) return;
     if (!onSend(text, draft.attachments)) return;
-    update({ text: "", attachments: [] });
+    change(() => ({ text: "", attachments: [] }));
     setSkipped([]);
   };
 
@@ -154,7 +155,7 @@ export function Composer({ sessionId, running, limits, placeholder, onSend, onSt
                 type="button"
                 className="attachment-remove"
                 aria-label={t("composer.remove", { name: attachment.name })}
-                onClick={() => update({ ...draft, attachments: draft.attachments.filter((_, i) => i !== index) })}
+                onClick={() => change((current) => ({ ...current, attachments: current.attachments.filter((_, i) => i !== index) }))}
               >
                 <Icon name="close" size={12} />
               </button>
@@ -176,7 +177,10 @@ export function Composer({ sessionId, running, limits, placeholder, onSend, onSt
         value={draft.text}
         placeholder={placeholder ?? t("conversation.placeholder")}
         aria-label={t("conversation.placeholder")}
-        onChange={(event) => update({ ...draft, text: event.target.value })}
+        onChange={(event) => {
+          const value = event.target.value;
+          change((current) => ({ ...current, text: value }));
+        }}
         onKeyDown={onKeyDown}
         onPaste={onPaste}
         data-testid="composer-input"

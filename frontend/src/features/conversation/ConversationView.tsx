@@ -156,7 +156,7 @@ export function ConversationView(props: ConversationViewProps) {
     <section className="conversation" data-testid="conversation" data-session-id={session?.session_id ?? ""} data-connection={status}>
       {session && (
         <header className="conversation-header">
-          <span className={`connection-dot ${status}`} title={t(`conv.connection.${status}`)} aria-label={t(`conv.connection.${status}`)} />
+          <span role="img" className={`connection-dot ${status}`} title={t(`conv.connection.${status}`)} aria-label={t(`conv.connection.${status}`)} />
           <span className="conversation-title" data-testid="session-title">
             {session.title || t("sessions.untitled")}
           </span>

@@ -65,6 +65,8 @@ export function useSessionConversation(target: SessionTarget | null, history: re
     if (!sessionId) return;
     rememberSessionMachine(sessionId, machine);
     dispatch({ type: "connection", connected: false });
+    // Reads started for this socket are dropped once the view has moved to another session.
+    let current = true;
     const socket = new SessionSocket({
       sessionId,
       workspace,
@@ -80,7 +82,7 @@ export function useSessionConversation(target: SessionTarget | null, history: re
           dispatch({ type: "connection", connected: true });
           if (reconnected) {
             void getSessionMessages(sessionId)
-              .then((messages) => dispatch({ type: "history", messages }))
+              .then((messages) => current && dispatch({ type: "history", messages }))
               .catch(() => undefined);
             return;
           }
@@ -96,6 +98,7 @@ export function useSessionConversation(target: SessionTarget | null, history: re
     });
     socketRef.current = socket;
     return () => {
+      current = false;
       socket.close();
       if (socketRef.current === socket) socketRef.current = null;
     };

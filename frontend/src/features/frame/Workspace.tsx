@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useState } from "react";
+import { useCallback, useEffect, useRef, useState } from "react";
 import { useTranslation } from "react-i18next";
 import { rememberSessionMachine } from "../../api/addresses";
 import type { JsonObject } from "../../api/json";
@@ -48,6 +48,8 @@ export function Workspace({ start, route }: { start: StartResult; route: Route }
   const [approvalCode, setApprovalCode] = useState(route.kind === "approve" ? route.deviceCode : null);
   const approvalPending = approvalCode !== null;
   const lists = useLiveLists(start, !start.capabilities.cloudMode, start.healthy);
+  // A history read that lands after the user moved on to another session is dropped.
+  const shownSession = useRef(start.session?.session_id);
 
   const navigate = useCallback(
     (next: View, sessionId = session?.session_id) => {
@@ -77,10 +79,13 @@ export function Workspace({ start, route }: { start: StartResult; route: Route }
     rememberLastSession(next.agent ?? agent, next.session_id);
     if (next.workspace) setWorkspace(next.workspace);
     setMessages([]);
+    shownSession.current = next.session_id;
     navigate({ kind: "conversation" }, next.session_id);
     void getSessionMessages(next.session_id)
       .catch(() => [])
-      .then(setMessages);
+      .then((history) => {
+        if (shownSession.current === next.session_id) setMessages(history);
+      });
   };
 
   const startSession = (sessionId: string, firstText: string) => {
@@ -88,11 +93,13 @@ export function Workspace({ start, route }: { start: StartResult; route: Route }
     rememberSessionMachine(sessionId, null);
     rememberLastSession(agent, sessionId);
     setSession(started);
+    shownSession.current = sessionId;
     setMessages([]);
     navigate({ kind: "conversation" }, sessionId);
   };
 
   const newSession = () => {
+    shownSession.current = undefined;
     setSession(undefined);
     setMessages([]);
     navigate({ kind: "conversation" }, undefined);
