@@ -11,6 +11,7 @@
 #include "dictation/dictation_commands.hpp"
 #include "dispatcher.hpp"
 #include "framework/app.hpp"
+#include "framework/startup_trace.hpp"
 #include "gtk/gtk_backend.hpp"
 #include "platform/executable_path.hpp"
 #include "platform/os_release.hpp"
@@ -31,13 +32,19 @@
 namespace shell {
 namespace {
 
+namespace trace = framework::startup_trace;
+
 StartupValues prepare_startup_values() {
     const uint16_t port = choose_port();
+    trace::mark("port probe");
     prepare_account_settings();
+    trace::mark("settings file");
     auto token = generate_api_token();
     if (!token)
         exit_with(random_source_failure(token.error()));
+    trace::mark("token");
     std::string init_script = build_init_script(port, *token, platform::os_version());
+    trace::mark("os version and page globals");
     return StartupValues{std::move(*token), std::move(init_script), port};
 }
 
@@ -85,10 +92,15 @@ framework::AppContext build_context() {
 void run() {
     // Before any thread exists: the agent server inherits the variable.
     default_state_dir_env();
+    trace::mark("state dir");
     framework::AppBuilder builder = register_handlers(prepare_startup_values());
-    auto app = std::move(builder).build(build_context(), framework::make_gtk_backend());
+    trace::mark("registrations");
+    framework::AppContext context = build_context();
+    trace::mark("context thread");
+    auto app = std::move(builder).build(std::move(context), framework::make_gtk_backend());
     if (!app)
         exit_with(build_failure(app.error()));
+    trace::mark("framework build");
     app->run(&handle_run_event);
 }
 

@@ -7,6 +7,7 @@
 #include "desktop/keep_awake.hpp"
 #include "desktop/lifecycle.hpp"
 #include "dictation.hpp"
+#include "framework/startup_trace.hpp"
 #include "platform/executable_path.hpp"
 #include "startup/startup_state_dir.hpp"
 
@@ -71,6 +72,8 @@ framework::WindowOptions main_window_options(std::string init_script) {
     options.decorations = framework::Decorations::none;
     options.drag_drop = framework::DragDrop::page;
     options.init_scripts.push_back(std::move(init_script));
+    if (auto trace_script = framework::startup_trace::page_script(); !trace_script.empty())
+        options.init_scripts.push_back(std::string(trace_script));
     return options;
 }
 
@@ -103,13 +106,19 @@ framework::Result<void> build_tray(const framework::AppHandle& app) {
 framework::Result<void> setup_app(const framework::AppHandle& app,
                                   StartupValues values,
                                   const SetupServices& services) {
+    namespace trace = framework::startup_trace;
     launch_agent_server(app, values);
+    trace::mark("agent-server spawn");
     restore_keep_awake_state(app, services);
     if (auto registered = register_dictation(app, services); !registered)
         return registered;
+    trace::mark("keep-awake and dictation");
     if (auto built = build_main_window(app, std::move(values.init_script)); !built)
         return built;
-    return build_tray(app);
+    trace::mark("window creation");
+    auto tray = build_tray(app);
+    trace::mark("tray");
+    return tray;
 }
 
 }  // namespace shell

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "framework/local_content.hpp"
+#include "framework/startup_trace.hpp"
 #include "gtk/desktop_queries.hpp"
 #include "gtk/gtk_window.hpp"
 #include "gtk/main_loop.hpp"
@@ -65,6 +66,8 @@ class GtkBackend final : public Backend {
             return fail("cannot open a display");
         m_host = &host;
         m_context = webkit_web_context_new();
+        g_signal_connect(m_context, "initialize-web-extensions",
+                         G_CALLBACK(&GtkBackend::on_web_process_launch), nullptr);
         gtk::serve_scheme(
             m_context, std::string(LOCAL_SCHEME),
             [&host](const SchemeRequest& request) -> std::expected<SchemeResponse, std::string> {
@@ -116,6 +119,10 @@ class GtkBackend final : public Backend {
     }
 
   private:
+    static void on_web_process_launch(WebKitWebContext*, gpointer) {
+        startup_trace::mark("web process launch");
+    }
+
     MainLoop m_loop;
     std::filesystem::path m_resource_dir;
     BackendHost* m_host = nullptr;

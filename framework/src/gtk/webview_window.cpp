@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "framework/startup_trace.hpp"
+
 namespace framework::gtk {
 
 namespace {
@@ -307,6 +309,10 @@ void WebviewWindow::on_destroy(GtkWidget*, gpointer data) {
 
 void WebviewWindow::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
     auto* self = static_cast<WebviewWindow*>(data);
+    static constexpr std::string_view LOAD_PHASES[] = {"page load started", "page load redirected",
+                                                       "page load committed", "page load finished"};
+    if (static_cast<size_t>(event) < std::size(LOAD_PHASES))
+        startup_trace::mark(LOAD_PHASES[event]);
     if (event == WEBKIT_LOAD_STARTED && self->m_events.load_started)
         self->m_events.load_started(self->m_label);
 }
