@@ -11,3 +11,6 @@ export function legalPageUrl(page: "privacy" | "terms", language: Language, site
 
 /** Where the creation studio's own installation is explained. */
 export const STUDIO_INSTALL_PAGE = "https://harness.example/install";
+
+/** The domain suffix of host names on a Tailscale network. */
+export const TAILNET_SUFFIX = ".ts.net";

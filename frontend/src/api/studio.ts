@@ -1,5 +1,5 @@
-import { base } from "./addresses";
-import { getJson, isObject, jsonBody } from "./json";
+import { isObject } from "./json";
+import { serviceReply } from "./productServices";
 
 export interface StudioState {
   installed: boolean;
@@ -13,13 +13,7 @@ const STUDIO_TIMEOUT_MS = 20_000;
 
 /** Fails with the reply's text `detail`, else with the studio's generic code. */
 async function studioRequest(path: string, post: boolean) {
-  const init: RequestInit = { signal: AbortSignal.timeout(STUDIO_TIMEOUT_MS) };
-  let reply;
-  try {
-    reply = await getJson(`${base()}/v1/brimly/studio${path}`, post ? jsonBody({}, { ...init, method: "POST" }) : init);
-  } catch {
-    throw new Error(STUDIO_UNAVAILABLE);
-  }
+  const reply = await serviceReply(`/studio${path}`, { method: post ? "POST" : "GET", failure: STUDIO_UNAVAILABLE, timeoutMs: STUDIO_TIMEOUT_MS });
   if (!reply.ok) throw new Error(typeof reply.body.detail === "string" ? reply.body.detail : STUDIO_UNAVAILABLE);
   return reply.body;
 }
@@ -34,8 +28,17 @@ export function readStudioState(body: unknown): StudioState {
   };
 }
 
+/** A state whose flags are not booleans, or whose error is not text, is no state at all. */
+export function isStudioState(body: unknown): boolean {
+  if (!isObject(body)) return false;
+  const flags = [body.installed, body.running, body.ready].every((flag) => typeof flag === "boolean");
+  return flags && (body.error === undefined || body.error === null || typeof body.error === "string");
+}
+
 export async function getStudioState(): Promise<StudioState> {
-  return readStudioState(await studioRequest("", false));
+  const body = await studioRequest("", false);
+  if (!isStudioState(body)) throw new Error(STUDIO_UNAVAILABLE);
+  return readStudioState(body);
 }
 
 export async function startStudio(): Promise<void> {

@@ -3,6 +3,7 @@ import { useTranslation } from "react-i18next";
 import { getCloudMachines, getMachines, removeMachine, renameMachine, type Machine } from "../../api/machines";
 import { sendWindowEvent, useWindowEvent, WINDOW_EVENTS } from "../../shell/events";
 import "../updates/updates.css";
+import { PhonePairing } from "../phone/PhonePairing";
 import { DeviceApproval } from "./DeviceApproval";
 
 function MachineRow({ machine, onChanged }: { machine: Machine; onChanged: () => void }) {
@@ -109,6 +110,7 @@ export function MachinesSection({ approval }: { approval?: ApprovalRequest | nul
         </ul>
       )}
     </div>
+    <PhonePairing />
     </>
   );
 }

@@ -1,0 +1,72 @@
+// The agent server's product services under /v1/brimly: every request carries a JSON content
+// type (GET included), POSTs a JSON body, and fails with its family's fixed text.
+import { base } from "./addresses";
+import { apiFetch } from "./client";
+import { isObject, type JsonObject } from "./json";
+
+export interface ServiceRequest {
+  method?: "GET" | "POST";
+  body?: unknown;
+  /** Aborts the request after this many ms. */
+  timeoutMs?: number;
+  signal?: AbortSignal;
+  /** The family's fixed failure text. */
+  failure: string;
+  noStore?: boolean;
+}
+
+export interface ServiceReply {
+  ok: boolean;
+  status: number;
+  body: JsonObject;
+}
+
+/** Aborts when the caller aborts or the time is up; `done` clears the timer. */
+export function requestSignal(timeoutMs?: number, caller?: AbortSignal): { signal?: AbortSignal; done: () => void } {
+  if (timeoutMs === undefined) return { signal: caller, done: () => undefined };
+  const controller = new AbortController();
+  const timer = setTimeout(() => controller.abort(new DOMException("timed out", "TimeoutError")), timeoutMs);
+  const onAbort = () => controller.abort(caller?.reason);
+  if (caller?.aborted) controller.abort(caller.reason);
+  caller?.addEventListener("abort", onAbort, { once: true });
+  return {
+    signal: controller.signal,
+    done: () => {
+      clearTimeout(timer);
+      caller?.removeEventListener("abort", onAbort);
+    },
+  };
+}
+
+/** The raw reply of a request; rejects with the fixed text only when no answer came. */
+export async function serviceReply(path: string, request: ServiceRequest): Promise<ServiceReply> {
+  const method = request.method ?? "GET";
+  const { signal, done } = requestSignal(request.timeoutMs, request.signal);
+  const init: RequestInit = { method, headers: { "Content-Type": "application/json" }, signal };
+  if (method === "POST") init.body = JSON.stringify(request.body ?? {});
+  if (request.noStore) init.cache = "no-store";
+  try {
+    const response = await apiFetch(`${base()}/v1/brimly${path}`, init);
+    let body: unknown = {};
+    try {
+      body = await response.json();
+    } catch {
+      body = {};
+    }
+    return { ok: response.ok, status: response.status, body: isObject(body) ? body : {} };
+  } catch {
+    throw new Error(request.failure);
+  } finally {
+    done();
+  }
+}
+
+/** The reply's body; a failure status rejects with the fixed text too. */
+export async function serviceRequest(path: string, request: ServiceRequest): Promise<JsonObject> {
+  const reply = await serviceReply(path, request);
+  if (!reply.ok) throw new Error(request.failure);
+  return reply.body;
+}
+
+export const get = (path: string, failure: string, timeoutMs?: number) => serviceRequest(path, { failure, timeoutMs });
+export const post = (path: string, body: unknown, failure: string, timeoutMs?: number) => serviceRequest(path, { method: "POST", body, failure, timeoutMs });
