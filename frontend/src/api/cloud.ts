@@ -3,7 +3,7 @@
 import { apiToken } from "../shell/globals";
 import { base, pathParam } from "./addresses";
 import { apiFetch } from "./client";
-import { isObject, listOf, text, type JsonObject } from "./json";
+import { isObject, listOf, readJsonReply, text, type JsonObject, type JsonReply } from "./json";
 import { knownCapabilities, knownCloudBase } from "./service";
 
 export async function cloudFetch(path: string, init: RequestInit = {}): Promise<Response> {
@@ -19,21 +19,10 @@ export async function cloudFetch(path: string, init: RequestInit = {}): Promise<
   return apiFetch(`${base()}/v1/cloud${path.replace(/^\/v1/, "")}`, init);
 }
 
-interface CloudReply {
-  ok: boolean;
-  status: number;
-  body: JsonObject;
-}
+type CloudReply = JsonReply;
 
 async function cloudJson(path: string, init: RequestInit = {}): Promise<CloudReply> {
-  const response = await cloudFetch(path, init);
-  let body: unknown = {};
-  try {
-    body = await response.json();
-  } catch {
-    body = {};
-  }
-  return { ok: response.ok, status: response.status, body: isObject(body) ? body : {} };
+  return readJsonReply(await cloudFetch(path, init));
 }
 
 function post(path: string, payload: unknown): Promise<CloudReply> {

@@ -25,9 +25,14 @@ export class HttpStatusError extends Error {
   }
 }
 
-/** Parses the reply whatever its status; a body that is not an object reads as {}. */
-export async function getJson(url: string, init: RequestInit = {}): Promise<{ status: number; ok: boolean; body: JsonObject }> {
-  const response = await apiFetch(url, init);
+export interface JsonReply {
+  status: number;
+  ok: boolean;
+  body: JsonObject;
+}
+
+/** Reads a reply whatever its status; a body that is not a JSON object reads as {}. */
+export async function readJsonReply(response: Response): Promise<JsonReply> {
   let body: unknown = {};
   try {
     body = await response.json();
@@ -35,6 +40,10 @@ export async function getJson(url: string, init: RequestInit = {}): Promise<{ st
     body = {};
   }
   return { status: response.status, ok: response.ok, body: isObject(body) ? body : {} };
+}
+
+export async function getJson(url: string, init: RequestInit = {}): Promise<JsonReply> {
+  return readJsonReply(await apiFetch(url, init));
 }
 
 export function jsonBody(payload: unknown, init: RequestInit = {}): RequestInit {

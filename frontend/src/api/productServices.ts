@@ -2,7 +2,7 @@
 // type (GET included), POSTs a JSON body, and fails with its family's fixed text.
 import { base } from "./addresses";
 import { apiFetch } from "./client";
-import { isObject, type JsonObject } from "./json";
+import { readJsonReply, type JsonObject, type JsonReply } from "./json";
 
 export interface ServiceRequest {
   method?: "GET" | "POST";
@@ -15,11 +15,7 @@ export interface ServiceRequest {
   noStore?: boolean;
 }
 
-export interface ServiceReply {
-  ok: boolean;
-  status: number;
-  body: JsonObject;
-}
+export type ServiceReply = JsonReply;
 
 /** Aborts when the caller aborts or the time is up; `done` clears the timer. */
 export function requestSignal(timeoutMs?: number, caller?: AbortSignal): { signal?: AbortSignal; done: () => void } {
@@ -46,14 +42,7 @@ export async function serviceReply(path: string, request: ServiceRequest): Promi
   if (method === "POST") init.body = JSON.stringify(request.body ?? {});
   if (request.noStore) init.cache = "no-store";
   try {
-    const response = await apiFetch(`${base()}/v1/brimly${path}`, init);
-    let body: unknown = {};
-    try {
-      body = await response.json();
-    } catch {
-      body = {};
-    }
-    return { ok: response.ok, status: response.status, body: isObject(body) ? body : {} };
+    return await readJsonReply(await apiFetch(`${base()}/v1/brimly${path}`, init));
   } catch {
     throw new Error(request.failure);
   } finally {

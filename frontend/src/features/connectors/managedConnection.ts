@@ -2,7 +2,7 @@
 // through a pop-up, hands the grant back by window message, and the page seals it for the machine.
 import { getConnectors, sendManagedGrantSealed, type Connector } from "../../api/connectors";
 import type { JsonObject } from "../../api/json";
-import { isObject, text } from "../../api/json";
+import { isObject, readJsonReply, text } from "../../api/json";
 import type { Machine } from "../../api/machines";
 import { knownCloudBase } from "../../api/service";
 import { BAD_SEALING_KEY, machineKey, sealForMachine } from "../../crypto/sealForMachine";
@@ -73,14 +73,8 @@ export async function startManagedSignIn(request: ManagedStartRequest, fetcher: 
     headers: { Authorization: `Bearer ${token}`, "Content-Type": "application/json" },
     body: JSON.stringify(payload),
   });
-  let body: unknown = {};
-  try {
-    body = await response.json();
-  } catch {
-    body = {};
-  }
-  const reply = isObject(body) ? body : {};
-  if (!response.ok) throw new Error(text(reply.detail) ?? `HTTP ${response.status}`);
+  const { ok, body: reply } = await readJsonReply(response);
+  if (!ok) throw new Error(text(reply.detail) ?? `HTTP ${response.status}`);
   const url = text(reply.authorize_url);
   if (!url) throw new Error(TEXTS.couldNotStart);
   return url;
