@@ -1,5 +1,6 @@
 import { base, forgetSessionMachine, pathParam, sessionBase } from "./addresses";
-import { getJson, jsonBody, listOf, text, type JsonObject } from "./json";
+import { getSessionInbox } from "./inbox";
+import { getJson, jsonBody, text, type JsonObject } from "./json";
 
 const sessionUrl = (sessionId: string) => `${sessionBase(sessionId)}/v1/sessions/${pathParam(sessionId)}`;
 
@@ -28,13 +29,8 @@ export async function getAttendance(sessionId: string): Promise<Attendance> {
 
 /** Call ids of the session's inbox items that are already resolved there. */
 export async function getResolvedInboxCalls(sessionId: string): Promise<string[]> {
-  const { ok, body } = await getJson(`${sessionBase(sessionId)}/v1/inbox?session_id=${encodeURIComponent(sessionId)}`);
-  if (!ok) throw new Error("Could not load reminders");
-  return listOf(body, "items").flatMap((item) => {
-    const record = item as JsonObject;
-    const id = text(record.tool_call_id);
-    return record.state === "resolved" && id ? [id] : [];
-  });
+  const items = await getSessionInbox(sessionId);
+  return items.flatMap((item) => (item.state === "resolved" && item.tool_call_id ? [item.tool_call_id] : []));
 }
 
 export interface PdfInspection {

@@ -19,6 +19,8 @@ describe("hash routes", () => {
     ["#/tools/hermes", { kind: "tools", page: "hermes" }],
     ["#/approve/AB12-CD34", { kind: "approve", deviceCode: "AB12-CD34" }],
     ["#/approve/AB_12", { kind: "none" }],
+    ["#/inbox", { kind: "inbox" }],
+    ["#/inbox/x", { kind: "none" }],
     ["", { kind: "none" }],
   ])("%s", (hash, route) => {
     expect(parseHash(hash)).toEqual(route);

@@ -47,6 +47,7 @@ export type Route =
   | { kind: "settings"; section: SettingsSection; modelId?: string }
   | { kind: "tools"; page: ToolsPage }
   | { kind: "approve"; deviceCode: string }
+  | { kind: "inbox" }
   | { kind: "none" };
 
 export function settingsSectionFromAddress(name: string | undefined): SettingsSection {
@@ -87,6 +88,8 @@ export function parseHash(hash: string): Route {
     return { kind: "tools", page: known ? (page as ToolsPage) : "menu" };
   }
 
+  if (text === INBOX_HASH.slice(1)) return { kind: "inbox" };
+
   return { kind: "none" };
 }
 
@@ -100,3 +103,5 @@ export function settingsHash(section: SettingsSection): string {
 }
 
 export const MACHINES_SETTINGS_HASH = "#/settings/machines";
+
+export const INBOX_HASH = "#/inbox";

@@ -11,6 +11,8 @@ export interface NavRailProps {
   onNewSession: () => void;
   onOpenSettings: () => void;
   onOpenTools: () => void;
+  onOpenInbox: () => void;
+  inboxOpen: boolean;
   version: string;
 }
 
@@ -27,6 +29,16 @@ export function NavRail(props: NavRailProps) {
         <SessionList sessions={props.sessions} currentId={props.currentSessionId} onSelect={props.onSelectSession} />
       </div>
       <div className="nav-footer">
+        <button
+          type="button"
+          className={props.inboxOpen ? "nav-link active" : "nav-link"}
+          onClick={props.onOpenInbox}
+          aria-current={props.inboxOpen ? "page" : undefined}
+          data-testid="open-inbox"
+        >
+          <Icon name="inbox" size={16} />
+          <span>{t("inbox.nav")}</span>
+        </button>
         <button type="button" className="nav-link" onClick={props.onOpenTools}>
           <Icon name="tools" size={16} />
           <span>{t("nav.tools")}</span>

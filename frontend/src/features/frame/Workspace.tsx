@@ -18,6 +18,7 @@ import { rememberLastSession } from "../sessions/lastSession";
 import { agentNeedsWorkspace } from "../startup/agents";
 import { useLiveLists } from "../sessions/useLiveLists";
 import type { StartResult } from "../startup/startSequence";
+import { InboxView } from "../inbox/InboxView";
 import { ToolsView } from "../tools/ToolsView";
 import { UpdateBanner } from "../updates/UpdateBanner";
 import { WorkspaceChooser } from "../workspaces/WorkspaceChooser";
@@ -31,6 +32,7 @@ function initialView(start: StartResult, route: Route): View {
   if (start.view === "approve") return { kind: "settings", section: "machines" };
   if (route.kind === "settings") return { kind: "settings", section: route.section, modelId: route.modelId };
   if (route.kind === "tools") return { kind: "tools", page: route.page };
+  if (route.kind === "inbox") return { kind: "inbox" };
   return { kind: "conversation" };
 }
 
@@ -116,6 +118,8 @@ export function Workspace({ start, route }: { start: StartResult; route: Route }
       ? t("settings.title")
       : view.kind === "tools"
         ? t("tools.title")
+        : view.kind === "inbox"
+          ? t("inbox.title")
         : session
           ? session.title || t("sessions.untitled")
           : t("app.name");
@@ -150,6 +154,8 @@ export function Workspace({ start, route }: { start: StartResult; route: Route }
           onNewSession={newSession}
           onOpenSettings={openSettings}
           onOpenTools={() => navigate({ kind: "tools", page: "menu" })}
+          onOpenInbox={() => navigate({ kind: "inbox" })}
+          inboxOpen={view.kind === "inbox"}
           version={version}
         />
         <main className="main-pane">
@@ -173,6 +179,9 @@ export function Workspace({ start, route }: { start: StartResult; route: Route }
                     }
               }
             />
+          )}
+          {view.kind === "inbox" && (
+            <InboxView sessionId={session?.session_id} machines={[...lists.machines.machines, ...lists.machines.cloudMachines]} />
           )}
           {view.kind === "tools" && <ToolsView page={view.page} onPage={(page) => navigate({ kind: "tools", page })} />}
           {view.kind === "conversation" && (

@@ -1,9 +1,10 @@
-import { MACHINES_SETTINGS_HASH, sessionHash, settingsHash, type SettingsSection, type ToolsPage } from "../../routes/hash";
+import { INBOX_HASH, MACHINES_SETTINGS_HASH, sessionHash, settingsHash, type SettingsSection, type ToolsPage } from "../../routes/hash";
 
 export type View =
   | { kind: "conversation" }
   | { kind: "settings"; section: SettingsSection; modelId?: string }
-  | { kind: "tools"; page: ToolsPage };
+  | { kind: "tools"; page: ToolsPage }
+  | { kind: "inbox" };
 
 /** The hash that belongs to a view the user navigated to; null leaves the address alone. */
 export function hashForView(view: View, sessionId: string | undefined, approvalPending: boolean): string | null {
@@ -13,6 +14,7 @@ export function hashForView(view: View, sessionId: string | undefined, approvalP
     if (view.section === "models" && view.modelId) return `${settingsHash("models")}?m=${encodeURIComponent(view.modelId)}`;
     return settingsHash(view.section);
   }
+  if (view.kind === "inbox") return INBOX_HASH;
   if (view.kind === "tools") return view.page === "menu" ? "#/tools" : `#/tools/${view.page}`;
   return sessionId ? sessionHash(sessionId) : "";
 }
