@@ -9,6 +9,7 @@
 #include "framework/local_content.hpp"
 #include "framework/startup_trace.hpp"
 #include "gtk/desktop_queries.hpp"
+#include "gtk/engine_settings.hpp"
 #include "gtk/gtk_window.hpp"
 #include "gtk/main_loop.hpp"
 #include "gtk/scheme_server.hpp"
@@ -65,7 +66,7 @@ class GtkBackend final : public Backend {
         if (!gtk_init_check(nullptr, nullptr))
             return fail("cannot open a display");
         m_host = &host;
-        m_context = webkit_web_context_new();
+        m_context = gtk::new_app_web_context();
         g_signal_connect(m_context, "initialize-web-extensions",
                          G_CALLBACK(&GtkBackend::on_web_process_launch), nullptr);
         gtk::serve_scheme(

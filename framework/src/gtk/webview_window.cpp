@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "framework/startup_trace.hpp"
+#include "gtk/engine_settings.hpp"
 
 namespace framework::gtk {
 
@@ -56,8 +57,10 @@ void WebviewWindow::build(MainLoop& loop,
     m_ipc = std::make_unique<IpcChannel>(m_content.get(), loop, m_events.ipc);
     add_scripts(config);
 
+    GObjectPtr<WebKitSettings> settings = new_app_webview_settings();
     m_webview = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
-                                             "user-content-manager", m_content.get(), nullptr));
+                                             "user-content-manager", m_content.get(), "settings",
+                                             settings.get(), nullptr));
     m_window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
     gtk_window_set_title(m_window, config.title.c_str());
     gtk_window_set_resizable(m_window, config.resizable);

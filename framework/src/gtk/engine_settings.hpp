@@ -1,0 +1,28 @@
+#pragma once
+
+// How the engine is set up for an app's pages: a few long-lived pages of the
+// app's own that never navigate away, so the engine's browser-sized caches
+// only hold memory.
+//
+// Main thread only.
+
+#include <webkit2/webkit2.h>
+
+#include <filesystem>
+
+#include "gtk/gobject_ptr.hpp"
+
+namespace framework::gtk {
+
+// The web context every window of the app shares.
+[[nodiscard]] WebKitWebContext* new_app_web_context();
+
+// Settings for one app webview.
+[[nodiscard]] GObjectPtr<WebKitSettings> new_app_webview_settings();
+
+// True when the machine has a GPU render node under dri_dir. Without one the
+// engine composites through a software GL rasteriser, which costs far more
+// memory and time than painting without compositing.
+[[nodiscard]] bool has_gpu_render_node(const std::filesystem::path& dri_dir = "/dev/dri");
+
+}  // namespace framework::gtk
