@@ -6,6 +6,7 @@ import { ContextSection } from "../context/ContextSection";
 import { ConnectorsSection } from "../connectors/ConnectorsSection";
 import { SlackHowItWorks } from "../connectors/SlackHowItWorks";
 import { VoiceSection } from "../dictation/VoiceSection";
+import { TranslationView } from "../translation/TranslationView";
 import { MachinesSection, type ApprovalRequest } from "../machines/MachinesSection";
 import { MemorySection } from "../memory/MemorySection";
 import { ModelsSection } from "../models/ModelsSection";
@@ -53,6 +54,7 @@ function SectionBody({ section, version, approval, machineId, modelId }: Section
     );
   }
   if (section === "github") return <ConnectorsSection only="github" />;
+  if (section === "translation") return <TranslationView />;
   if (section === "memory") return <MemorySection machineId={machineId} />;
   if (section === "tools") return <ToolsSection machineId={machineId} />;
   if (section === "personas") return <PersonasSection machineId={machineId} />;

@@ -2,6 +2,7 @@ import { useTranslation } from "react-i18next";
 import { TOOLS_PAGES, type ToolsPage } from "../../routes/hash";
 import { Icon } from "../../ui/Icon";
 import { StudioPage } from "../studio/StudioPage";
+import { TranslationView } from "../translation/TranslationView";
 
 export function ToolsView({ page, onPage }: { page: ToolsPage; onPage: (page: ToolsPage) => void }) {
   const { t } = useTranslation();
@@ -29,7 +30,7 @@ export function ToolsView({ page, onPage }: { page: ToolsPage; onPage: (page: To
         <span>{t("tools.menu")}</span>
       </button>
       <h1 className="view-heading">{t(`tools.${page}`)}</h1>
-      {page === "studio" ? <StudioPage /> : <p className="muted">{t("settings.unavailable")}</p>}
+      {page === "studio" ? <StudioPage /> : page === "translation" ? <TranslationView /> : <p className="muted">{t("settings.unavailable")}</p>}
     </section>
   );
 }
