@@ -1,4 +1,4 @@
-import { useMemo, useState } from "react";
+import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { useTranslation } from "react-i18next";
 import type { JsonObject } from "../../api/json";
 import type { SessionSummary } from "../../api/sessions";
@@ -6,6 +6,8 @@ import type { AgentSettings } from "../../api/settings";
 import { Icon } from "../../ui/Icon";
 import { providerMark } from "../../ui/providerMarks";
 import type { ApprovalDecision, OutgoingAttachment } from "../../ws/clientMessages";
+import { readFlag, STORAGE_KEYS, writeFlag } from "../../shell/storage";
+import { SessionRail } from "../panes/SessionRail";
 import { SessionActions } from "../sessions/SessionActions";
 import { WelcomeExamples } from "../welcome/WelcomeExamples";
 import { Composer } from "./Composer";
@@ -37,6 +39,10 @@ export interface ConversationViewProps {
 
 const noop = () => undefined;
 
+// The board is read again this long after the user approved proposed work items.
+export const BOARD_REREAD_MS = 400;
+const BUILT_IN_AGENTS = ["helpjob", "chat", "code"];
+
 export function ConversationView(props: ConversationViewProps) {
   const { session, messages, agent, workspace, settings, onChooseWorkspace } = props;
   const { t } = useTranslation();
@@ -48,6 +54,21 @@ export function ConversationView(props: ConversationViewProps) {
     [session, workspace, agent],
   );
   const { state, dispatch, socket } = useSessionConversation(target, messages, props.onTurnDone ?? noop);
+  const [railHidden, setRailHidden] = useState(() => readFlag(STORAGE_KEYS.railHidden, false));
+  const showRail = useCallback((hidden: boolean) => {
+    setRailHidden(hidden);
+    writeFlag(STORAGE_KEYS.railHidden, hidden);
+  }, []);
+  const onShowRail = useCallback(() => showRail(false), [showRail]);
+  const onArtifactsReloaded = useCallback(() => dispatch({ type: "artifacts-read" }), [dispatch]);
+  const [boardVersion, setBoardVersion] = useState(0);
+  const boardTimer = useRef<number | undefined>(undefined);
+  useEffect(() => () => window.clearTimeout(boardTimer.current), []);
+  const rereadBoardSoon = () => {
+    window.clearTimeout(boardTimer.current);
+    boardTimer.current = window.setTimeout(() => setBoardVersion((v) => v + 1), BOARD_REREAD_MS);
+  };
+  const teamIds = useMemo(() => state.entries.flatMap((e) => (e.kind === "team" && e.teamId ? [e.teamId] : [])), [state.entries]);
   // A model picked in the composer belongs to the session it was picked in.
   const [picked, setPicked] = useState<{ sessionId?: string; model: string }>();
   const chosenModel = picked && picked.sessionId === session?.session_id ? picked.model : undefined;
@@ -129,6 +150,7 @@ export function ConversationView(props: ConversationViewProps) {
           break;
         case "items":
           live.respondItems(approved);
+          if (approved) rereadBoardSoon();
           break;
       }
       dispatch({ type: "answered", id, answer: approved ? "yes" : "no" });
@@ -153,101 +175,126 @@ export function ConversationView(props: ConversationViewProps) {
   const status = state.refused ? "refused" : !session ? "none" : state.connected ? "connected" : "connecting";
 
   return (
-    <section className="conversation" data-testid="conversation" data-session-id={session?.session_id ?? ""} data-connection={status}>
-      {session && (
-        <header className="conversation-header">
-          <span role="img" className={`connection-dot ${status}`} title={t(`conv.connection.${status}`)} aria-label={t(`conv.connection.${status}`)} />
-          <span className="conversation-title" data-testid="session-title">
-            {session.title || t("sessions.untitled")}
-          </span>
-          {state.mode && (
-            <select
-              className="mode-select tag"
-              value={state.mode}
-              aria-label={t("conv.modeLabel")}
-              onChange={(event) => {
-                socket.current?.setMode(event.target.value);
-                dispatch({ type: "mode", mode: event.target.value });
-              }}
-              data-testid="mode-select"
+    <>
+      <section className="conversation" data-testid="conversation" data-session-id={session?.session_id ?? ""} data-connection={status}>
+        {session && (
+          <header className="conversation-header">
+            <span role="img" className={`connection-dot ${status}`} title={t(`conv.connection.${status}`)} aria-label={t(`conv.connection.${status}`)} />
+            <span className="conversation-title" data-testid="session-title">
+              {session.title || t("sessions.untitled")}
+            </span>
+            {state.mode && (
+              <select
+                className="mode-select tag"
+                value={state.mode}
+                aria-label={t("conv.modeLabel")}
+                onChange={(event) => {
+                  socket.current?.setMode(event.target.value);
+                  dispatch({ type: "mode", mode: event.target.value });
+                }}
+                data-testid="mode-select"
+              >
+                {(MODES as readonly string[]).includes(state.mode) ? null : <option value={state.mode}>{state.mode}</option>}
+                {MODES.map((mode) => (
+                  <option key={mode} value={mode}>
+                    {t(`conv.modes.${mode}`)}
+                  </option>
+                ))}
+              </select>
+            )}
+            <span className="spacer" />
+            <button
+              type="button"
+              className="icon-button"
+              onClick={() => showRail(!railHidden)}
+              aria-pressed={!railHidden}
+              aria-label={railHidden ? t("panes.show") : t("panes.hide")}
+              title={railHidden ? t("panes.show") : t("panes.hide")}
+              data-testid="toggle-rail"
             >
-              {(MODES as readonly string[]).includes(state.mode) ? null : <option value={state.mode}>{state.mode}</option>}
-              {MODES.map((mode) => (
-                <option key={mode} value={mode}>
-                  {t(`conv.modes.${mode}`)}
-                </option>
-              ))}
-            </select>
-          )}
-          <span className="spacer" />
-          <SessionActions session={session} onRenamed={props.onSessionRenamed ?? noop} onDeleted={props.onSessionDeleted ?? noop} />
-        </header>
-      )}
-      {state.refused && (
-        <div className="conversation-banner error" role="alert" data-testid="refused">
-          {t("conv.refused")}
-        </div>
-      )}
-      {state.sandboxNote && <div className="conversation-banner">{t("conv.sandboxPreparing", { provider: state.sandboxNote })}</div>}
-      {state.commandTrustRequired && <div className="conversation-banner">{t("conv.commandTrust")}</div>}
-      {!hasContent ? (
-        <div className="conversation-empty">
-          <h1>{session ? session.title || t("sessions.untitled") : t("conversation.welcomeTitle")}</h1>
-          <p>{session ? t("conversation.emptyHistory") : t("conversation.welcomeText")}</p>
-          {!session && <WelcomeExamples />}
-        </div>
-      ) : (
-        <MessageList entries={state.entries} streamText={state.streamText} streamReasoning={state.streamReasoning} running={state.running} handlers={handlers} />
-      )}
-      {state.todos.length > 0 && (
-        <ul className="todo-list" aria-label={t("conv.todos")}>
-          {state.todos.map((todo, index) => (
-            <li key={index} className={`todo ${todo.state}`}>
-              {todo.text}
-            </li>
-          ))}
-        </ul>
-      )}
-      {state.compacting && <div className="conversation-banner subtle">{t("conv.compacting")}</div>}
-      <Composer sessionId={session?.session_id} running={state.running} limits={settings ?? {}} onSend={send} onStop={() => socket.current?.interrupt()}>
-        <span className="chip">
-          <Icon name="chat" size={14} />
-          {agentLabel}
-        </span>
-        <button type="button" className="chip chip-button" onClick={onChooseWorkspace} data-testid="workspace-button">
-          <Icon name="folder" size={14} />
-          <span dir="ltr">{workspace ? (workspace.split(/[\\/]/).filter(Boolean).pop() ?? workspace) : t("workspace.none")}</span>
-        </button>
-        <label className="chip chip-button model-chip">
-          {mark && <img className={mark.monochrome ? "mark mono" : "mark"} src={mark.src} alt="" width={14} height={14} />}
-          <span data-testid="current-model" data-model={model ?? ""}>
-            {model ? (labels[model] ?? model) : t("conversation.noModel")}
-          </span>
-          {models.length > 1 && (
-            <select
-              className="model-select"
-              value={model ?? ""}
-              disabled={state.running}
-              aria-label={t("conversation.model")}
-              onChange={(event) => {
-                setPicked({ sessionId: session?.session_id, model: event.target.value });
-                socket.current?.setModel(event.target.value);
-              }}
-            >
-              {models.map((id) => (
-                <option key={id} value={id}>
-                  {labels[id] ?? id}
-                </option>
-              ))}
-            </select>
-          )}
-        </label>
-        {state.usage.context > 0 && (
-          <span className="chip muted" title={t("conv.contextTitle")} data-testid="context-size">
-            {t("conv.context", { count: formatCount(state.usage.context) })}
-          </span>
+              <Icon name="sidebar" size={16} />
+            </button>
+            <SessionActions session={session} onRenamed={props.onSessionRenamed ?? noop} onDeleted={props.onSessionDeleted ?? noop} />
+          </header>
         )}
-      </Composer>
-    </section>
+        {state.refused && (
+          <div className="conversation-banner error" role="alert" data-testid="refused">
+            {t("conv.refused")}
+          </div>
+        )}
+        {state.sandboxNote && <div className="conversation-banner">{t("conv.sandboxPreparing", { provider: state.sandboxNote })}</div>}
+        {state.commandTrustRequired && <div className="conversation-banner">{t("conv.commandTrust")}</div>}
+        {!hasContent ? (
+          <div className="conversation-empty">
+            <h1>{session ? session.title || t("sessions.untitled") : t("conversation.welcomeTitle")}</h1>
+            <p>{session ? t("conversation.emptyHistory") : t("conversation.welcomeText")}</p>
+            {!session && <WelcomeExamples />}
+          </div>
+        ) : (
+          <MessageList entries={state.entries} streamText={state.streamText} streamReasoning={state.streamReasoning} running={state.running} handlers={handlers} />
+        )}
+        {state.todos.length > 0 && (
+          <ul className="todo-list" aria-label={t("conv.todos")}>
+            {state.todos.map((todo, index) => (
+              <li key={index} className={`todo ${todo.state}`}>
+                {todo.text}
+              </li>
+            ))}
+          </ul>
+        )}
+        {state.compacting && <div className="conversation-banner subtle">{t("conv.compacting")}</div>}
+        <Composer sessionId={session?.session_id} running={state.running} limits={settings ?? {}} onSend={send} onStop={() => socket.current?.interrupt()}>
+          <span className="chip">
+            <Icon name="chat" size={14} />
+            {agentLabel}
+          </span>
+          <button type="button" className="chip chip-button" onClick={onChooseWorkspace} data-testid="workspace-button">
+            <Icon name="folder" size={14} />
+            <span dir="ltr">{workspace ? (workspace.split(/[\\/]/).filter(Boolean).pop() ?? workspace) : t("workspace.none")}</span>
+          </button>
+          <label className="chip chip-button model-chip">
+            {mark && <img className={mark.monochrome ? "mark mono" : "mark"} src={mark.src} alt="" width={14} height={14} />}
+            <span data-testid="current-model" data-model={model ?? ""}>
+              {model ? (labels[model] ?? model) : t("conversation.noModel")}
+            </span>
+            {models.length > 1 && (
+              <select
+                className="model-select"
+                value={model ?? ""}
+                disabled={state.running}
+                aria-label={t("conversation.model")}
+                onChange={(event) => {
+                  setPicked({ sessionId: session?.session_id, model: event.target.value });
+                  socket.current?.setModel(event.target.value);
+                }}
+              >
+                {models.map((id) => (
+                  <option key={id} value={id}>
+                    {labels[id] ?? id}
+                  </option>
+                ))}
+              </select>
+            )}
+          </label>
+          {state.usage.context > 0 && (
+            <span className="chip muted" title={t("conv.contextTitle")} data-testid="context-size">
+              {t("conv.context", { count: formatCount(state.usage.context) })}
+            </span>
+          )}
+        </Composer>
+      </section>
+      {session && !railHidden && (
+        <SessionRail
+          sessionId={session.session_id}
+          model={model}
+          persona={BUILT_IN_AGENTS.includes(agent) ? null : agent}
+          teamIds={teamIds}
+          boardVersion={boardVersion}
+          artifactsStale={state.artifactsStale}
+          onArtifactsReloaded={onArtifactsReloaded}
+          onShow={onShowRail}
+        />
+      )}
+    </>
   );
 }

@@ -1,0 +1,72 @@
+import { useEffect, useState } from "react";
+import { useTranslation } from "react-i18next";
+import { listArtifacts, readArtifact, revealArtifact } from "../../api/artifacts";
+import { useResource } from "./useResource";
+
+export function ArtifactsPane({ sessionId, stale, onReloaded, openPath, onOpen }: {
+  sessionId: string;
+  /** Set when a finished turn or a file-writing tool may have changed the list. */
+  stale: boolean;
+  onReloaded: () => void;
+  openPath: string | null;
+  onOpen: (path: string | null) => void;
+}) {
+  const { t } = useTranslation();
+  const list = useResource(sessionId, () => listArtifacts(sessionId));
+  const content = useResource(openPath ? `${sessionId}:${openPath}` : null, () => readArtifact(sessionId, openPath ?? ""));
+  const [failed, setFailed] = useState(false);
+  const { reload } = list;
+  useEffect(() => {
+    if (!stale) return;
+    reload();
+    onReloaded();
+  }, [stale, reload, onReloaded]);
+
+  const reveal = (path: string, mode: "reveal" | "open") =>
+    void revealArtifact(sessionId, path, mode)
+      .then((reply) => setFailed(reply.ok === false))
+      .catch(() => setFailed(true));
+
+  if (openPath) {
+    return (
+      <div className="artifact-view" data-testid="artifact-view">
+        <div className="pane-row">
+          <h3 dir="ltr">{openPath.split(/[\\/]/).pop()}</h3>
+          <button type="button" className="button small" onClick={() => reveal(openPath, "reveal")}>
+            {t("panes.artifacts.reveal")}
+          </button>
+          <button type="button" className="button small" onClick={() => onOpen(null)}>
+            {t("panes.back")}
+          </button>
+        </div>
+        {content.error ? (
+          <p className="pane-error">{t("panes.failed")}</p>
+        ) : (
+          <pre className="tool-block artifact-content" dir="auto" tabIndex={0}>
+            {content.data ?? t("panes.loading")}
+          </pre>
+        )}
+        {failed && <p className="pane-error" role="alert">{t("panes.failed")}</p>}
+      </div>
+    );
+  }
+  const artifacts = list.data ?? [];
+  return (
+    <div data-testid="artifacts">
+      {artifacts.length === 0 && <p className="pane-muted">{list.error ? t("panes.failed") : t("panes.artifacts.empty")}</p>}
+      <ul className="pane-list">
+        {artifacts.map((artifact) => (
+          <li key={artifact.path} className="pane-row">
+            <button type="button" className="link-button" onClick={() => onOpen(artifact.path)} data-path={artifact.path}>
+              {artifact.name}
+            </button>
+            <button type="button" className="button small" onClick={() => reveal(artifact.path, "reveal")} aria-label={t("panes.artifacts.revealName", { name: artifact.name })}>
+              {t("panes.artifacts.reveal")}
+            </button>
+          </li>
+        ))}
+      </ul>
+      {failed && <p className="pane-error" role="alert">{t("panes.failed")}</p>}
+    </div>
+  );
+}

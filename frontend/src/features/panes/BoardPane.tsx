@@ -1,0 +1,157 @@
+import { useEffect, useState, type FormEvent } from "react";
+import { useTranslation } from "react-i18next";
+import { commentOnItem, getBoard, getBoardAttachment, getBoardItem, transitionItem, type Board } from "../../api/board";
+import { isObject, text, type JsonObject } from "../../api/json";
+import { useResource } from "./useResource";
+
+function attachmentNames(item: JsonObject): string[] {
+  const list = Array.isArray(item.attachments) ? item.attachments : [];
+  return list.flatMap((a) => (typeof a === "string" ? [a] : isObject(a) && typeof a.name === "string" ? [a.name] : []));
+}
+
+function Attachment({ sessionId, name }: { sessionId: string; name: string }) {
+  const [url, setUrl] = useState<string | null>(null);
+  useEffect(() => {
+    let address: string | null = null;
+    let live = true;
+    void getBoardAttachment(sessionId, name)
+      .catch(() => null)
+      .then((made) => {
+        address = made;
+        if (live) setUrl(made);
+        else if (made) URL.revokeObjectURL(made);
+      });
+    return () => {
+      live = false;
+      if (address) URL.revokeObjectURL(address);
+    };
+  }, [sessionId, name]);
+  if (!url) return <li className="pane-muted">{name}</li>;
+  return (
+    <li>
+      <a href={url} download={name} target="_blank" rel="noreferrer">
+        {name}
+      </a>
+    </li>
+  );
+}
+
+function ItemDetail({ sessionId, itemId, states, onChanged, onClose }: {
+  sessionId: string;
+  itemId: string;
+  states: string[];
+  onChanged: () => void;
+  onClose: () => void;
+}) {
+  const { t } = useTranslation();
+  const item = useResource(`${sessionId}/${itemId}`, () => getBoardItem(sessionId, itemId));
+  const [comment, setComment] = useState("");
+  const [failed, setFailed] = useState(false);
+  const record = item.data;
+  const inner = record && isObject(record.item) ? record.item : record;
+  const comments = inner && Array.isArray(inner.comments) ? inner.comments.filter(isObject) : [];
+  const state = inner ? (text(inner.state) ?? text(inner.status) ?? "") : "";
+
+  const act = (request: Promise<JsonObject>) =>
+    void request
+      .then((reply) => setFailed(reply.ok === false))
+      .catch(() => setFailed(true))
+      .finally(() => {
+        item.reload();
+        onChanged();
+      });
+
+  const submit = (event: FormEvent) => {
+    event.preventDefault();
+    if (!comment.trim()) return;
+    act(commentOnItem(sessionId, itemId, comment.trim()));
+    setComment("");
+  };
+
+  return (
+    <div className="board-item-detail" data-testid="board-item-detail">
+      <div className="pane-row">
+        <h3 dir="auto">{(inner && text(inner.title)) ?? itemId}</h3>
+        <button type="button" className="button small" onClick={onClose}>
+          {t("panes.back")}
+        </button>
+      </div>
+      {inner && text(inner.body ?? inner.description) && <p className="pane-text" dir="auto">{text(inner.body ?? inner.description)}</p>}
+      <label className="pane-field">
+        <span>{t("panes.board.state")}</span>
+        <select value={state} onChange={(event) => act(transitionItem(sessionId, itemId, event.target.value))} data-testid="board-transition">
+          {!states.includes(state) && <option value={state}>{state}</option>}
+          {states.map((s) => (
+            <option key={s} value={s}>
+              {s}
+            </option>
+          ))}
+        </select>
+      </label>
+      {inner && attachmentNames(inner).length > 0 && (
+        <ul className="pane-list">
+          {attachmentNames(inner).map((name) => (
+            <Attachment key={name} sessionId={sessionId} name={name} />
+          ))}
+        </ul>
+      )}
+      <ul className="pane-list comments">
+        {comments.map((c, i) => (
+          <li key={i} dir="auto">
+            <strong>{text(c.author) ?? ""}</strong> {text(c.body) ?? text(c.text) ?? ""}
+          </li>
+        ))}
+      </ul>
+      <form className="pane-form" onSubmit={submit}>
+        <input className="request-input" value={comment} onChange={(e) => setComment(e.target.value)} aria-label={t("panes.board.comment")} placeholder={t("panes.board.comment")} />
+        <button type="submit" className="button small" disabled={!comment.trim()}>
+          {t("panes.board.send")}
+        </button>
+      </form>
+      {failed && <p className="pane-error" role="alert">{t("panes.failed")}</p>}
+    </div>
+  );
+}
+
+export function BoardPane({ sessionId, version, openItem, onItem }: {
+  sessionId: string;
+  /** Bumped by the view when the board should be read again. */
+  version: number;
+  openItem: string | null;
+  onItem: (id: string | null) => void;
+}) {
+  const { t } = useTranslation();
+  const board = useResource<Board>(sessionId, () => getBoard(sessionId));
+  const { reload } = board;
+  useEffect(() => {
+    if (version > 0) reload();
+  }, [version, reload]);
+
+  if (openItem) {
+    return <ItemDetail sessionId={sessionId} itemId={openItem} states={board.data?.states ?? []} onChanged={reload} onClose={() => onItem(null)} />;
+  }
+  const data = board.data;
+  if (!data) return <p className="pane-muted">{board.error ? t("panes.failed") : t("panes.loading")}</p>;
+  if (data.items.length === 0) return <p className="pane-muted">{t("panes.board.empty")}</p>;
+  return (
+    <div className="board" data-testid="board">
+      {data.states.map((state) => (
+        <section key={state} className="board-column" data-state={state} aria-label={state}>
+          <h3>{state.replace(/_/g, " ")}</h3>
+          <ul className="pane-list">
+            {data.items
+              .filter((item) => item.state === state)
+              .map((item) => (
+                <li key={item.id}>
+                  <button type="button" className="board-card" onClick={() => onItem(item.id)} data-item-id={item.id}>
+                    <span dir="auto">{item.title}</span>
+                    {item.assignee && <span className="pane-muted">{item.assignee}</span>}
+                  </button>
+                </li>
+              ))}
+          </ul>
+        </section>
+      ))}
+    </div>
+  );
+}

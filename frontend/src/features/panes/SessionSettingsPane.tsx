@@ -1,0 +1,113 @@
+import { useState } from "react";
+import { useTranslation } from "react-i18next";
+import { isObject, listOf, text, type JsonObject } from "../../api/json";
+import { getModelSettings, getProjectMenu, saveModelSettings, setBinding, setProjectName } from "../../api/sessionProject";
+import { useResource } from "./useResource";
+
+// The session's project is of this kind unless the menu names its own.
+const PROJECT_KIND = "project";
+
+type Scalar = string | number | boolean;
+const isScalar = (value: unknown): value is Scalar => ["string", "number", "boolean"].includes(typeof value);
+
+function ModelSettings({ sessionId, model }: { sessionId: string; model?: string }) {
+  const { t } = useTranslation();
+  const settings = useResource(`${sessionId}:${model ?? ""}`, () => getModelSettings(sessionId, model));
+  const [edits, setEdits] = useState<JsonObject>({});
+  const [state, setState] = useState<"idle" | "saved" | "failed">("idle");
+  const values: JsonObject = { ...(settings.data ?? {}), ...edits };
+  const fields = Object.entries(values).filter(([key, value]) => key !== "ok" && isScalar(value));
+  const save = () =>
+    void saveModelSettings(sessionId, values)
+      .then((reply) => setState(reply.ok === false ? "failed" : "saved"))
+      .catch(() => setState("failed"));
+  return (
+    <section className="pane-section" aria-label={t("panes.settings.model")}>
+      <h3>{t("panes.settings.model")}</h3>
+      {fields.length === 0 && <p className="pane-muted">{settings.error ? t("panes.failed") : t("panes.settings.noModelSettings")}</p>}
+      {fields.map(([key, value]) => (
+        <label key={key} className="pane-field">
+          <span>{key}</span>
+          {typeof value === "boolean" ? (
+            <input type="checkbox" checked={value} onChange={(e) => setEdits((all) => ({ ...all, [key]: e.target.checked }))} />
+          ) : (
+            <input
+              className="request-input"
+              type={typeof value === "number" ? "number" : "text"}
+              value={String(value)}
+              onChange={(e) => setEdits((all) => ({ ...all, [key]: typeof value === "number" ? Number(e.target.value) : e.target.value }))}
+            />
+          )}
+        </label>
+      ))}
+      {fields.length > 0 && (
+        <div className="pane-row">
+          <button type="button" className="button small" onClick={save}>
+            {t("panes.save")}
+          </button>
+          {state === "saved" && <span className="pane-muted" role="status">{t("panes.saved")}</span>}
+          {state === "failed" && <span className="pane-error" role="alert">{t("panes.failed")}</span>}
+        </div>
+      )}
+    </section>
+  );
+}
+
+function Project({ sessionId }: { sessionId: string }) {
+  const { t } = useTranslation();
+  const menu = useResource(sessionId, () => getProjectMenu(sessionId, PROJECT_KIND));
+  const [name, setName] = useState("");
+  const [failed, setFailed] = useState(false);
+  const kind = (menu.data && text(menu.data.kind)) || PROJECT_KIND;
+  const choices = [...listOf(menu.data, "items"), ...listOf(menu.data, "projects")].flatMap((v) =>
+    typeof v === "string" ? [v] : isObject(v) && typeof v.name === "string" ? [v.name] : [],
+  );
+  const current = menu.data ? (text(menu.data.current) ?? text(menu.data.name) ?? "") : "";
+  const act = (request: Promise<JsonObject>) =>
+    void request
+      .then((reply) => setFailed(reply.ok === false))
+      .catch(() => setFailed(true))
+      .finally(menu.reload);
+  return (
+    <section className="pane-section" aria-label={t("panes.settings.project")}>
+      <h3>{t("panes.settings.project")}</h3>
+      {current && <p className="pane-text" dir="auto">{t("panes.settings.current", { name: current })}</p>}
+      {choices.length > 0 && (
+        <label className="pane-field">
+          <span>{t("panes.settings.bind")}</span>
+          <select value={current} onChange={(e) => act(setBinding(sessionId, kind, e.target.value))}>
+            {!choices.includes(current) && <option value={current}>{current || "—"}</option>}
+            {choices.map((choice) => (
+              <option key={choice} value={choice}>
+                {choice}
+              </option>
+            ))}
+          </select>
+        </label>
+      )}
+      <form
+        className="pane-form"
+        onSubmit={(event) => {
+          event.preventDefault();
+          if (name.trim()) act(setProjectName(sessionId, kind, name.trim()));
+          setName("");
+        }}
+      >
+        <input className="request-input" value={name} onChange={(e) => setName(e.target.value)} aria-label={t("panes.settings.rename")} placeholder={t("panes.settings.rename")} />
+        <button type="submit" className="button small" disabled={!name.trim()}>
+          {t("panes.save")}
+        </button>
+      </form>
+      {failed && <p className="pane-error" role="alert">{t("panes.failed")}</p>}
+    </section>
+  );
+}
+
+export function SessionSettingsPane({ sessionId, model }: { sessionId: string; model?: string }) {
+  return (
+    <div data-testid="session-settings">
+      <ModelSettings sessionId={sessionId} model={model} />
+      <Project sessionId={sessionId} />
+    </div>
+  );
+}

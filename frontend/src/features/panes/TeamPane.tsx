@@ -1,0 +1,105 @@
+import { useState, type FormEvent } from "react";
+import { useTranslation } from "react-i18next";
+import { getBoard } from "../../api/board";
+import { isObject, listOf, text } from "../../api/json";
+import { getTeamChat, getTeamJournal, getTeamSummary, postTeamChat } from "../../api/teams";
+import { useResource } from "./useResource";
+
+const nameOf = (value: unknown) => (isObject(value) ? (text(value.name) ?? text(value.role) ?? text(value.id) ?? "") : String(value ?? ""));
+
+function Counts({ values, label }: { values: Record<string, unknown>; label: string }) {
+  const shown = Object.entries(values).filter(([, v]) => typeof v === "number" || typeof v === "string");
+  if (shown.length === 0) return null;
+  return (
+    <dl className="pane-counts" aria-label={label}>
+      {shown.map(([key, value]) => (
+        <div key={key}>
+          <dt>{key}</dt>
+          <dd>{String(value)}</dd>
+        </div>
+      ))}
+    </dl>
+  );
+}
+
+function TeamChat({ sessionId, teamId }: { sessionId: string; teamId: string }) {
+  const { t } = useTranslation();
+  const chat = useResource(`${sessionId}:${teamId}`, () => getTeamChat(teamId, sessionId));
+  const [draft, setDraft] = useState("");
+  const messages = chat.data ? listOf(chat.data, "messages").filter(isObject) : [];
+  const send = (event: FormEvent) => {
+    event.preventDefault();
+    if (!draft.trim()) return;
+    void postTeamChat(teamId, draft.trim(), sessionId).finally(chat.reload);
+    setDraft("");
+  };
+  return (
+    <section className="pane-section" aria-label={t("panes.team.chat")}>
+      <h3>{t("panes.team.chat")}</h3>
+      <ul className="pane-list comments">
+        {messages.map((m, i) => (
+          <li key={i} dir="auto">
+            <strong>{text(m.from) ?? text(m.author) ?? ""}</strong> {text(m.text) ?? ""}
+          </li>
+        ))}
+      </ul>
+      <form className="pane-form" onSubmit={send}>
+        <input className="request-input" value={draft} onChange={(e) => setDraft(e.target.value)} aria-label={t("panes.team.message")} placeholder={t("panes.team.message")} />
+        <button type="submit" className="button small" disabled={!draft.trim()}>
+          {t("panes.board.send")}
+        </button>
+      </form>
+    </section>
+  );
+}
+
+export function TeamPane({ sessionId, teamIds }: { sessionId: string; teamIds: string[] }) {
+  const { t } = useTranslation();
+  // A team created in this conversation, else the one the board names.
+  const board = useResource(teamIds.length > 0 ? null : sessionId, () => getBoard(sessionId));
+  const teamId = teamIds.at(-1) ?? board.data?.teamId ?? null;
+  const summary = useResource(teamId ? `${sessionId}:${teamId}` : null, () => getTeamSummary(sessionId, teamId ?? ""));
+  const journal = useResource(sessionId, () => getTeamJournal(sessionId));
+  return (
+    <div data-testid="team">
+      {!teamId ? (
+        <p className="pane-muted">{t("panes.team.none")}</p>
+      ) : summary.error ? (
+        <p className="pane-muted" data-testid="team-unavailable">{t("panes.team.unavailable")}</p>
+      ) : summary.data ? (
+        <>
+          <p className="pane-text">
+            {t("panes.team.lead")}: <strong dir="auto">{nameOf(summary.data.lead)}</strong>
+          </p>
+          <ul className="pane-list">
+            {summary.data.workers.map((worker, i) => (
+              <li key={i} dir="auto">
+                {nameOf(worker)}
+                {isObject(worker) && text(worker.status) ? <span className="pane-muted"> · {text(worker.status)}</span> : null}
+              </li>
+            ))}
+          </ul>
+          <Counts values={summary.data.counts} label={t("panes.team.counts")} />
+          <Counts values={summary.data.totals} label={t("panes.team.totals")} />
+          <TeamChat sessionId={sessionId} teamId={teamId} />
+        </>
+      ) : (
+        <p className="pane-muted">{t("panes.loading")}</p>
+      )}
+      <section className="pane-section" aria-label={t("panes.team.journal")}>
+        <h3>{t("panes.team.journal")}</h3>
+        {(journal.data ?? []).length === 0 ? (
+          <p className="pane-muted">{t("panes.team.noCases")}</p>
+        ) : (
+          <ul className="pane-list">
+            {(journal.data ?? []).map((entry, i) => (
+              <li key={i} dir="auto">
+                {text(entry.title) ?? text(entry.summary) ?? text(entry.id) ?? ""}
+              </li>
+            ))}
+          </ul>
+        )}
+      </section>
+    </div>
+  );
+}
