@@ -21,6 +21,8 @@ describe("hash routes", () => {
     ["#/approve/AB_12", { kind: "none" }],
     ["#/inbox", { kind: "inbox" }],
     ["#/inbox/x", { kind: "none" }],
+    ["#/automations", { kind: "automations" }],
+    ["#/automations/x", { kind: "none" }],
     ["", { kind: "none" }],
   ])("%s", (hash, route) => {
     expect(parseHash(hash)).toEqual(route);

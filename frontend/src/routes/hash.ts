@@ -46,6 +46,7 @@ export type Route =
   | { kind: "session"; sessionId: string }
   | { kind: "settings"; section: SettingsSection; modelId?: string }
   | { kind: "tools"; page: ToolsPage }
+  | { kind: "automations" }
   | { kind: "approve"; deviceCode: string }
   | { kind: "inbox" }
   | { kind: "none" };
@@ -89,6 +90,7 @@ export function parseHash(hash: string): Route {
   }
 
   if (text === INBOX_HASH.slice(1)) return { kind: "inbox" };
+  if (text === AUTOMATIONS_HASH.slice(1)) return { kind: "automations" };
 
   return { kind: "none" };
 }
@@ -105,3 +107,4 @@ export function settingsHash(section: SettingsSection): string {
 export const MACHINES_SETTINGS_HASH = "#/settings/machines";
 
 export const INBOX_HASH = "#/inbox";
+export const AUTOMATIONS_HASH = "#/automations";

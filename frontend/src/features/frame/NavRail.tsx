@@ -13,6 +13,7 @@ export interface NavRailProps {
   onOpenTools: () => void;
   onOpenInbox: () => void;
   inboxOpen: boolean;
+  onOpenAutomations: () => void;
   version: string;
 }
 
@@ -38,6 +39,10 @@ export function NavRail(props: NavRailProps) {
         >
           <Icon name="inbox" size={16} />
           <span>{t("inbox.nav")}</span>
+        </button>
+        <button type="button" className="nav-link" onClick={props.onOpenAutomations} data-testid="open-automations">
+          <Icon name="refresh" size={16} />
+          <span>{t("nav.routines")}</span>
         </button>
         <button type="button" className="nav-link" onClick={props.onOpenTools}>
           <Icon name="tools" size={16} />

@@ -13,6 +13,8 @@ import { ConversationView } from "../conversation/ConversationView";
 import { OnboardingDialog } from "../onboarding/OnboardingDialog";
 import { useAppVersion } from "../settings/GeneralSection";
 import { SettingsFrame } from "../settings/SettingsFrame";
+import { AutomationsView } from "../automations/AutomationsView";
+import { finishWatchedRun } from "../automations/watchRuns";
 import { AutomationToast } from "../sessions/AutomationToast";
 import { rememberLastSession } from "../sessions/lastSession";
 import { agentNeedsWorkspace } from "../startup/agents";
@@ -33,6 +35,7 @@ function initialView(start: StartResult, route: Route): View {
   if (route.kind === "settings") return { kind: "settings", section: route.section, modelId: route.modelId };
   if (route.kind === "tools") return { kind: "tools", page: route.page };
   if (route.kind === "inbox") return { kind: "inbox" };
+  if (route.kind === "automations") return { kind: "automations" };
   return { kind: "conversation" };
 }
 
@@ -113,16 +116,13 @@ export function Workspace({ start, route }: { start: StartResult; route: Route }
     void openWorkspace(path).catch(() => undefined);
   };
 
-  const title =
-    view.kind === "settings"
-      ? t("settings.title")
-      : view.kind === "tools"
-        ? t("tools.title")
-        : view.kind === "inbox"
-          ? t("inbox.title")
-        : session
-          ? session.title || t("sessions.untitled")
-          : t("app.name");
+  const viewTitles: Partial<Record<View["kind"], string>> = {
+    settings: t("settings.title"),
+    tools: t("tools.title"),
+    inbox: t("inbox.title"),
+    automations: t("routines.title"),
+  };
+  const title = viewTitles[view.kind] ?? (session ? session.title || t("sessions.untitled") : t("app.name"));
 
   return (
     <div className="frame">
@@ -156,6 +156,7 @@ export function Workspace({ start, route }: { start: StartResult; route: Route }
           onOpenTools={() => navigate({ kind: "tools", page: "menu" })}
           onOpenInbox={() => navigate({ kind: "inbox" })}
           inboxOpen={view.kind === "inbox"}
+          onOpenAutomations={() => navigate({ kind: "automations" })}
           version={version}
         />
         <main className="main-pane">
@@ -183,6 +184,11 @@ export function Workspace({ start, route }: { start: StartResult; route: Route }
           {view.kind === "inbox" && (
             <InboxView sessionId={session?.session_id} machines={[...lists.machines.machines, ...lists.machines.cloudMachines]} />
           )}
+          {view.kind === "automations" && (
+            <AutomationsView
+              onWatchRun={(run) => selectSession({ session_id: run.sessionId, title: run.title, workspace: null, agent, machine: null })}
+            />
+          )}
           {view.kind === "tools" && <ToolsView page={view.page} onPage={(page) => navigate({ kind: "tools", page })} />}
           {view.kind === "conversation" && (
             <ConversationView
@@ -204,7 +210,10 @@ export function Workspace({ start, route }: { start: StartResult; route: Route }
                 newSession();
                 lists.refresh();
               }}
-              onTurnDone={lists.refresh}
+              onTurnDone={() => {
+                lists.refresh();
+                finishWatchedRun(session?.session_id);
+              }}
             />
           )}
         </main>

@@ -1,10 +1,11 @@
-import { INBOX_HASH, MACHINES_SETTINGS_HASH, sessionHash, settingsHash, type SettingsSection, type ToolsPage } from "../../routes/hash";
+import { AUTOMATIONS_HASH, INBOX_HASH, MACHINES_SETTINGS_HASH, sessionHash, settingsHash, type SettingsSection, type ToolsPage } from "../../routes/hash";
 
 export type View =
   | { kind: "conversation" }
   | { kind: "settings"; section: SettingsSection; modelId?: string }
   | { kind: "tools"; page: ToolsPage }
-  | { kind: "inbox" };
+  | { kind: "inbox" }
+  | { kind: "automations" };
 
 /** The hash that belongs to a view the user navigated to; null leaves the address alone. */
 export function hashForView(view: View, sessionId: string | undefined, approvalPending: boolean): string | null {
@@ -15,6 +16,7 @@ export function hashForView(view: View, sessionId: string | undefined, approvalP
     return settingsHash(view.section);
   }
   if (view.kind === "inbox") return INBOX_HASH;
+  if (view.kind === "automations") return AUTOMATIONS_HASH;
   if (view.kind === "tools") return view.page === "menu" ? "#/tools" : `#/tools/${view.page}`;
   return sessionId ? sessionHash(sessionId) : "";
 }
