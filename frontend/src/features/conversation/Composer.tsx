@@ -7,12 +7,16 @@ import { Icon } from "../../ui/Icon";
 import { DictationControl } from "../dictation/DictationControl";
 import { appendTranscript } from "../dictation/dictationRules";
 import { useDictation } from "../dictation/useDictation";
+import type { Skill } from "../../api/skills";
 import { canAdd } from "./attachments";
+import { SkillPicker } from "./SkillPicker";
 import { readAttachment, type PdfLimits } from "./readAttachment";
 
 export interface ComposerDraft {
   text: string;
   attachments: OutgoingAttachment[];
+  /** The skill the message will run, kept with the draft like its text. */
+  skill?: string;
 }
 
 function loadDraft(sessionId: string | undefined): ComposerDraft {
@@ -21,10 +25,12 @@ function loadDraft(sessionId: string | undefined): ComposerDraft {
   try {
     const value: unknown = JSON.parse(raw);
     if (!isObject(value)) return { text: "", attachments: [] };
-    return {
+    const draft: ComposerDraft = {
       text: typeof value.text === "string" ? value.text : "",
       attachments: Array.isArray(value.attachments) ? (value.attachments.filter(isObject) as unknown as OutgoingAttachment[]) : [],
     };
+    if (typeof value.skill === "string" && value.skill) draft.skill = value.skill;
+    return draft;
   } catch {
     return { text: "", attachments: [] };
   }
@@ -33,8 +39,8 @@ function loadDraft(sessionId: string | undefined): ComposerDraft {
 function saveDraft(sessionId: string | undefined, draft: ComposerDraft): void {
   if (!sessionId) return;
   const key = composerDraftKey(sessionId);
-  if (!draft.text && draft.attachments.length === 0) removeStorage(key);
-  else writeStorage(key, JSON.stringify({ text: draft.text, attachments: draft.attachments, skill: null }));
+  if (!draft.text && draft.attachments.length === 0 && !draft.skill) removeStorage(key);
+  else writeStorage(key, JSON.stringify({ text: draft.text, attachments: draft.attachments, skill: draft.skill ?? null }));
 }
 
 export interface ComposerProps {
@@ -43,12 +49,14 @@ export interface ComposerProps {
   limits: PdfLimits;
   placeholder?: string;
   /** Answers whether the text was taken (false keeps it, e.g. while a workspace is missing). */
-  onSend: (text: string, attachments: OutgoingAttachment[]) => boolean;
+  onSend: (text: string, attachments: OutgoingAttachment[], skill?: string) => boolean;
+  /** The skills this session can run; the picker shows when there are any. */
+  skills?: readonly Skill[];
   onStop: () => void;
   children?: ReactNode;
 }
 
-export function Composer({ sessionId, running, limits, placeholder, onSend, onStop, children }: ComposerProps) {
+export function Composer({ sessionId, running, limits, placeholder, onSend, onStop, skills = [], children }: ComposerProps) {
   const { t } = useTranslation();
   const [draft, setDraft] = useState<ComposerDraft>(() => loadDraft(sessionId));
   const [skipped, setSkipped] = useState<string[]>([]);
@@ -101,7 +109,7 @@ export function Composer({ sessionId, running, limits, placeholder, onSend, onSt
     if (dictation.recording) return;
     const text = draft.text.trim();
     if (!text && draft.attachments.length === 0) return;
-    if (!onSend(text, draft.attachments)) return;
+    if (!onSend(text, draft.attachments, draft.skill)) return;
     change(() => ({ text: "", attachments: [] }));
     setSkipped([]);
   };
@@ -207,6 +215,9 @@ export function Composer({ sessionId, running, limits, placeholder, onSend, onSt
           }}
         />
         <DictationControl dictation={dictation} />
+        {(skills.length > 0 || draft.skill) && (
+          <SkillPicker skills={skills} value={draft.skill} onChange={(skill) => change((current) => ({ ...current, skill }))} />
+        )}
         {children}
         <span className="spacer" />
         {running ? (

@@ -11,6 +11,7 @@ import { SessionRail } from "../panes/SessionRail";
 import { SessionActions } from "../sessions/SessionActions";
 import { WelcomeExamples } from "../welcome/WelcomeExamples";
 import { Composer } from "./Composer";
+import { useSkills } from "./useSkills";
 import { MODES } from "./conversationState";
 import { composerTarget, newSessionId, shownText } from "./composerRules";
 import { MessageList, type EntryHandlers } from "./MessageList";
@@ -68,6 +69,7 @@ export function ConversationView(props: ConversationViewProps) {
     window.clearTimeout(boardTimer.current);
     boardTimer.current = window.setTimeout(() => setBoardVersion((v) => v + 1), BOARD_REREAD_MS);
   };
+  const skills = useSkills(session?.session_id, workspace);
   const teamIds = useMemo(() => state.entries.flatMap((e) => (e.kind === "team" && e.teamId ? [e.teamId] : [])), [state.entries]);
   // A model picked in the composer belongs to the session it was picked in.
   const [picked, setPicked] = useState<{ sessionId?: string; model: string }>();
@@ -78,12 +80,12 @@ export function ConversationView(props: ConversationViewProps) {
   const models = settings?.models ?? [];
   const labels = props.modelLabels ?? settings?.model_labels ?? {};
 
-  const send = (text: string, attachments: OutgoingAttachment[]): boolean => {
+  const send = (text: string, attachments: OutgoingAttachment[], skill?: string): boolean => {
     const where = composerTarget(state, {
       needsWorkspace: props.needsWorkspace ?? false,
       hasWorkspace: Boolean(workspace),
       hasAttachments: attachments.length > 0,
-      hasSkill: false,
+      hasSkill: Boolean(skill),
     });
     const live = socket.current;
     switch (where.kind) {
@@ -108,7 +110,7 @@ export function ConversationView(props: ConversationViewProps) {
       case "message":
         break;
     }
-    const message = { text, attachments, model: chosenModel };
+    const message = { text, attachments, model: chosenModel, skill };
     if (!session) {
       const id = newSessionId();
       queueFirstMessage(id, message);
@@ -116,7 +118,7 @@ export function ConversationView(props: ConversationViewProps) {
       return true;
     }
     if (!live) return false;
-    dispatch({ type: "local-user", text: shownText(text), images: imagesOf(attachments), files: filesOf(attachments) });
+    dispatch({ type: "local-user", text: shownText(text, skill), images: imagesOf(attachments), files: filesOf(attachments) });
     live.userMessage(message);
     return true;
   };
@@ -243,7 +245,14 @@ export function ConversationView(props: ConversationViewProps) {
           </ul>
         )}
         {state.compacting && <div className="conversation-banner subtle">{t("conv.compacting")}</div>}
-        <Composer sessionId={session?.session_id} running={state.running} limits={settings ?? {}} onSend={send} onStop={() => socket.current?.interrupt()}>
+        <Composer
+        sessionId={session?.session_id}
+        running={state.running}
+        limits={settings ?? {}}
+        onSend={send}
+        onStop={() => socket.current?.interrupt()}
+        skills={skills}
+      >
           <span className="chip">
             <Icon name="chat" size={14} />
             {agentLabel}
