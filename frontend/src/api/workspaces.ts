@@ -24,3 +24,24 @@ export async function openWorkspace(path: string, create = false, machineId?: st
   const { body } = await getJson(`${apiBase(machineId)}/v1/workspaces/open`, jsonBody({ path, create }, { method: "POST" }));
   return body;
 }
+
+export async function getTrustedWorkspaces(): Promise<string[]> {
+  const { body } = await getJson(`${base()}/v1/workspaces/trusted`);
+  return listOf(body, "workspaces").flatMap((w) => {
+    const path = typeof w === "string" ? w : isObject(w) ? text(w.path) : undefined;
+    return path ? [path] : [];
+  });
+}
+
+export async function setWorkspaceTrust(path: string, trusted: boolean): Promise<JsonObject> {
+  const { body } = await getJson(`${base()}/v1/workspaces/trust`, jsonBody({ path, trusted }, { method: "POST" }));
+  return body;
+}
+
+/** A throwaway folder for the session, a git repository unless `git` is false; null when none was made. */
+export async function createTemporaryWorkspace(sessionId: string, git = true, machineId?: string | null): Promise<{ path: string | null; reply: JsonObject }> {
+  const { body } = await getJson(`${apiBase(machineId)}/v1/workspaces/temp`, jsonBody({ session_id: sessionId, git }, { method: "POST" }));
+  const nested = isObject(body.workspace) ? text(body.workspace.path) : undefined;
+  const path = body.ok === false ? null : (text(body.path) ?? nested ?? null);
+  return { path, reply: body };
+}

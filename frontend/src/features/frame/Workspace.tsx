@@ -3,7 +3,8 @@ import { useTranslation } from "react-i18next";
 import { rememberSessionMachine } from "../../api/addresses";
 import type { JsonObject } from "../../api/json";
 import { getSessionMessages, type SessionSummary } from "../../api/sessions";
-import { openWorkspace } from "../../api/workspaces";
+import { createTemporaryWorkspace, openWorkspace } from "../../api/workspaces";
+import { newSessionId } from "../conversation/composerRules";
 import type { Route } from "../../routes/hash";
 import { useWindowEvent, WINDOW_EVENTS } from "../../shell/events";
 import { readFlag, STORAGE_KEYS, writeFlag } from "../../shell/storage";
@@ -116,6 +117,18 @@ export function Workspace({ start, route }: { start: StartResult; route: Route }
     void openWorkspace(path).catch(() => undefined);
   };
 
+  // A temporary folder belongs to a session: the current one, else the one this folder starts.
+  const makeTemporaryWorkspace = async (git: boolean) => {
+    const sessionId = session?.session_id ?? newSessionId();
+    const machine = session?.machine_name !== undefined ? (session.machine ?? null) : null;
+    const { path } = await createTemporaryWorkspace(sessionId, git, machine);
+    if (!path) return false;
+    setWorkspace(path);
+    setChooserOpen(false);
+    if (!session) setSession({ session_id: sessionId, title: "", workspace: path, agent, machine: null });
+    return true;
+  };
+
   const viewTitles: Partial<Record<View["kind"], string>> = {
     settings: t("settings.title"),
     tools: t("tools.title"),
@@ -219,7 +232,12 @@ export function Workspace({ start, route }: { start: StartResult; route: Route }
         </main>
       </div>
       {chooserOpen && (
-        <WorkspaceChooser recent={lists.recentWorkspaces} onChoose={chooseWorkspace} onClose={() => setChooserOpen(false)} />
+        <WorkspaceChooser
+          recent={lists.recentWorkspaces}
+          onChoose={chooseWorkspace}
+          onClose={() => setChooserOpen(false)}
+          onTemporary={makeTemporaryWorkspace}
+        />
       )}
       {onboarding && <OnboardingDialog onClose={() => setOnboarding(false)} />}
       <AutomationToast

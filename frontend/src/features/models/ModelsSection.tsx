@@ -2,6 +2,7 @@ import { useEffect, useRef, useState } from "react";
 import { useTranslation } from "react-i18next";
 import { getSettings } from "../../api/settings";
 import { useLoader } from "../../lib/useLoader";
+import { WalletGroup } from "../wallet/WalletGroup";
 import "./models.css";
 import { modelRows, type ModelRow } from "./modelRows";
 
@@ -57,6 +58,7 @@ export function ModelsSection({ machineId, modelId }: { machineId?: string | nul
 
   const rows = settings.data ? modelRows(settings.data) : [];
   return (
+    <>
     <div className="settings-group" data-testid="models">
       <h3 className="group-title">{t("models.title")}</h3>
       {settings.error ? (
@@ -75,5 +77,7 @@ export function ModelsSection({ machineId, modelId }: { machineId?: string | nul
         </ul>
       )}
     </div>
+    <WalletGroup />
+    </>
   );
 }

@@ -12,6 +12,7 @@ import { MemorySection } from "../memory/MemorySection";
 import { ModelsSection } from "../models/ModelsSection";
 import { PersonasSection } from "../personas/PersonasSection";
 import { AppearanceSection } from "./AppearanceSection";
+import { CustomizationSection } from "./CustomizationSection";
 import { GeneralSection } from "./GeneralSection";
 import { readSectionFlags, shownSection, visibleSections } from "./sections";
 import { ToolsSection } from "./ToolsSection";
@@ -58,6 +59,7 @@ function SectionBody({ section, version, approval, machineId, modelId }: Section
   if (section === "memory") return <MemorySection machineId={machineId} />;
   if (section === "tools") return <ToolsSection machineId={machineId} />;
   if (section === "personas") return <PersonasSection machineId={machineId} />;
+  if (section === "customization") return <CustomizationSection />;
   return <p className="muted section-unavailable">{t("settings.unavailable")}</p>;
 }
 

@@ -3,14 +3,18 @@ import { useTranslation } from "react-i18next";
 import type { RecentWorkspace } from "../../api/workspaces";
 import { chooseFolder } from "../../shell/commands";
 import { Icon } from "../../ui/Icon";
+import { TemporaryWorkspace } from "./TemporaryWorkspace";
+import "./workspaces.css";
 
 export interface WorkspaceChooserProps {
   recent: RecentWorkspace[];
   onChoose: (path: string) => void;
   onClose: () => void;
+  /** Makes a temporary folder for the session; absent where none can be made. */
+  onTemporary?: (git: boolean) => Promise<boolean>;
 }
 
-export function WorkspaceChooser({ recent, onChoose, onClose }: WorkspaceChooserProps) {
+export function WorkspaceChooser({ recent, onChoose, onClose, onTemporary }: WorkspaceChooserProps) {
   const { t } = useTranslation();
   const [picking, setPicking] = useState(false);
   const dialog = useRef<HTMLDivElement>(null);
@@ -70,6 +74,7 @@ export function WorkspaceChooser({ recent, onChoose, onClose }: WorkspaceChooser
             ))}
           </ul>
         )}
+        {onTemporary && <TemporaryWorkspace create={onTemporary} />}
         <div className="dialog-actions">
           <button type="button" className="button" onClick={onClose}>
             {t("workspace.cancel")}

@@ -1,0 +1,55 @@
+import { useTranslation } from "react-i18next";
+import { knownCapabilities } from "../../api/service";
+import { getWallet, splitWallet } from "../../api/wallet";
+import { useLoader } from "../../lib/useLoader";
+import { ErrorNote } from "../../ui/Form";
+import "../audit/audit.css";
+
+/** The key wallet of the agent server: which provider keys and profiles it holds (never the keys). */
+export function WalletGroup() {
+  const { t } = useTranslation();
+  const on = knownCapabilities().wallet;
+  const wallet = useLoader(() => (on ? getWallet() : Promise.resolve([])), String(on));
+  if (!on) return null;
+  const { providers, others } = splitWallet(wallet.data ?? []);
+  return (
+    <div className="settings-group" data-testid="wallet">
+      <h3 className="group-title">{t("wallet.title")}</h3>
+      <ErrorNote error={wallet.error} />
+      {!wallet.data && !wallet.error && <p className="muted">{t("forms.loading")}</p>}
+      {wallet.data && (
+        <>
+          <h4 className="wallet-heading">{t("wallet.providers")}</h4>
+          {providers.length === 0 ? (
+            <p className="muted">{t("wallet.noProviders")}</p>
+          ) : (
+            <ul className="plain-list">
+              {providers.map((p) => (
+                <li key={p.profile} className="setting-row" data-wallet-profile={p.profile}>
+                  <div className="setting-text">
+                    <h3 dir="ltr">{p.label ?? p.provider}</h3>
+                    <p>{t("wallet.keyStored")}</p>
+                  </div>
+                </li>
+              ))}
+            </ul>
+          )}
+          {others.length > 0 && (
+            <>
+              <h4 className="wallet-heading">{t("wallet.profiles")}</h4>
+              <ul className="plain-list">
+                {others.map((p) => (
+                  <li key={p.profile} className="setting-row" data-wallet-profile={p.profile}>
+                    <div className="setting-text">
+                      <h3 dir="auto">{p.label ?? p.profile}</h3>
+                    </div>
+                  </li>
+                ))}
+              </ul>
+            </>
+          )}
+        </>
+      )}
+    </div>
+  );
+}
