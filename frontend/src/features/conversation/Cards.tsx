@@ -1,11 +1,12 @@
 import { useState } from "react";
 import { useTranslation } from "react-i18next";
 import { text, type JsonObject } from "../../api/json";
-import { multiQuestionAnswer, SKIP_ANSWER, type ApprovalDecision } from "../../ws/clientMessages";
+import { multiQuestionAnswer, SKIP_ANSWER } from "../../ws/clientMessages";
 import { RUNNING_STATUS, type Entry } from "./entries";
+import type { ToolNotes } from "./toolNotes";
 import type { ConvText } from "./texts";
 
-type Of<K extends Entry["kind"]> = Extract<Entry, { kind: K }>;
+export type Of<K extends Entry["kind"]> = Extract<Entry, { kind: K }>;
 
 export function useConvText(): (value: ConvText) => string {
   const { t } = useTranslation();
@@ -13,10 +14,31 @@ export function useConvText(): (value: ConvText) => string {
 }
 
 const PREVIEW_LIMIT = 1200;
-const clip = (value: string) => (value.length > PREVIEW_LIMIT ? `${value.slice(0, PREVIEW_LIMIT)}…` : value);
+export const clip = (value: string) => (value.length > PREVIEW_LIMIT ? `${value.slice(0, PREVIEW_LIMIT)}…` : value);
 
 const DONE_STATUSES = ["", "ok", "success", "done", "completed"];
 const FAILED_STATUSES = ["error", "failed"];
+
+function ToolNoteLines({ notes }: { notes: ToolNotes }) {
+  const { t } = useTranslation();
+  const lines = [
+    notes.standingRule !== undefined && t("toolNotes.standingRule", { rule: notes.standingRule || "—" }),
+    notes.reviewerReason && t("toolNotes.reviewerReason", { reason: notes.reviewerReason }),
+    notes.approvalOrigin && t("toolNotes.approvalOrigin", { origin: notes.approvalOrigin }),
+    notes.approvalNote,
+    notes.hiddenByFilters !== undefined && t("toolNotes.hiddenByFilters", { count: notes.hiddenByFilters }),
+    notes.supersededWorkerCall !== undefined && t("toolNotes.superseded", { call: notes.supersededWorkerCall || "—" }),
+  ].filter((line): line is string => typeof line === "string" && line !== "");
+  return (
+    <ul className="tool-notes" data-testid="tool-notes">
+      {lines.map((line, i) => (
+        <li key={i} dir="auto">
+          {line}
+        </li>
+      ))}
+    </ul>
+  );
+}
 
 export function ToolCard({ entry, onAllowAnyway }: { entry: Of<"tool">; onAllowAnyway: () => void }) {
   const { t } = useTranslation();
@@ -52,6 +74,7 @@ export function ToolCard({ entry, onAllowAnyway }: { entry: Of<"tool">; onAllowA
           {clip(entry.preview)}
         </pre>
       )}
+      {entry.notes && <ToolNoteLines notes={entry.notes} />}
       {entry.allowAnyway && (
         <div className="request-actions tool-actions">
           <button type="button" className="button small" onClick={onAllowAnyway} data-testid="allow-anyway">
@@ -60,81 +83,6 @@ export function ToolCard({ entry, onAllowAnyway }: { entry: Of<"tool">; onAllowA
         </div>
       )}
     </details>
-  );
-}
-
-function alwaysDecision(category: unknown): ApprovalDecision {
-  if (category === "command") return "always_command";
-  if (category === "site" || category === "web") return "always_site";
-  return "always_tool";
-}
-
-export function ApprovalCard({ entry, onDecide }: { entry: Of<"approval">; onDecide: (decision: ApprovalDecision) => void }) {
-  const { t } = useTranslation();
-  const reason = text(entry.data.reason);
-  const decided = entry.decision !== undefined;
-  return (
-    <div className="request-card approval" data-testid="approval-card" role="group" aria-label={t("conv.approval.title")}>
-      <div className="request-head">
-        <span className="request-title">{t("conv.approval.title")}</span>
-        <span className="tool-name" dir="ltr">
-          {entry.name}
-        </span>
-      </div>
-      {reason && <p className="request-text" dir="auto">{reason}</p>}
-      {entry.args && (
-        <pre className="tool-block" dir="ltr">
-          {clip(entry.args)}
-        </pre>
-      )}
-      {decided ? (
-        <p className="request-answered">{entry.decision === "deny" ? t("conv.approval.denied") : t("conv.approval.allowed")}</p>
-      ) : (
-        <div className="request-actions">
-          <button type="button" className="button primary" onClick={() => onDecide("once")} data-testid="approve-once">
-            {t("conv.approval.once")}
-          </button>
-          <button type="button" className="button" onClick={() => onDecide(alwaysDecision(entry.data.category))}>
-            {t("conv.approval.always")}
-          </button>
-          <button type="button" className="button danger" onClick={() => onDecide("deny")} data-testid="approve-deny">
-            {t("conv.approval.deny")}
-          </button>
-        </div>
-      )}
-    </div>
-  );
-}
-
-function requestDetail(data: JsonObject): string {
-  const parts = [data.title, data.summary, data.reason, data.name, data.connector, data.path, data.note];
-  const plan = data.plan;
-  if (typeof plan === "string") parts.push(plan);
-  return parts.filter((p): p is string => typeof p === "string" && p !== "").join("\n");
-}
-
-export function RequestCard({ entry, onAnswer }: { entry: Of<"request">; onAnswer: (approved: boolean) => void }) {
-  const { t } = useTranslation();
-  const detail = requestDetail(entry.data);
-  return (
-    <div className="request-card" data-testid={`request-${entry.request}`}>
-      <div className="request-head">
-        <span className="request-title">{t(`conv.request.${entry.request}`)}</span>
-      </div>
-      {detail && <p className="request-text" dir="auto">{detail}</p>}
-      {entry.answered !== undefined ? (
-        <p className="request-answered">{entry.answered === "yes" ? t("conv.request.approved") : t("conv.request.declined")}</p>
-      ) : (
-        <div className="request-actions">
-          <button type="button" className="button primary" onClick={() => onAnswer(true)}>
-            {t("conv.request.approve")}
-          </button>
-          <button type="button" className="button" onClick={() => onAnswer(false)}>
-            {t("conv.request.decline")}
-          </button>
-        </div>
-      )}
-    </div>
   );
 }
 
@@ -199,6 +147,32 @@ function MultiQuestion({ questions, onAnswer }: { questions: SubQuestion[]; onAn
   );
 }
 
+/** Several options may be chosen at once; they go out as one answer, in the order offered. */
+function MultiChoice({ options, onAnswer }: { options: string[]; onAnswer: (answer: string | null) => void }) {
+  const { t } = useTranslation();
+  const [chosen, setChosen] = useState<string[]>([]);
+  return (
+    <fieldset className="request-members" data-testid="multi-choice">
+      <legend>{t("requestCard.chooseAny")}</legend>
+      {options.map((option) => (
+        <label key={option} className="request-check">
+          <input
+            type="checkbox"
+            checked={chosen.includes(option)}
+            onChange={(e) => setChosen((all) => (e.target.checked ? [...all, option] : all.filter((o) => o !== option)))}
+          />
+          <span dir="auto">{option}</span>
+        </label>
+      ))}
+      <div className="request-actions">
+        <button type="button" className="button primary" disabled={chosen.length === 0} onClick={() => onAnswer(options.filter((o) => chosen.includes(o)).join(", "))}>
+          {t("conv.question.answer")}
+        </button>
+      </div>
+    </fieldset>
+  );
+}
+
 export function QuestionCard({ entry, onAnswer }: { entry: Of<"question">; onAnswer: (answer: string | null) => void }) {
   const { t } = useTranslation();
   const [typed, setTyped] = useState("");
@@ -219,7 +193,9 @@ export function QuestionCard({ entry, onAnswer }: { entry: Of<"question">; onAns
         <MultiQuestion questions={several} onAnswer={onAnswer} />
       ) : (
         <>
-          {options.length > 0 && (
+          {options.length > 0 && entry.data.multi === true ? (
+            <MultiChoice options={options} onAnswer={onAnswer} />
+          ) : options.length > 0 ? (
             <div className="request-actions">
               {options.map((option) => (
                 <button type="button" key={option} className="button" onClick={() => onAnswer(option)}>
@@ -227,7 +203,7 @@ export function QuestionCard({ entry, onAnswer }: { entry: Of<"question">; onAns
                 </button>
               ))}
             </div>
-          )}
+          ) : null}
           <form
             className="request-actions"
             onSubmit={(event) => {

@@ -36,6 +36,10 @@ export interface ConversationViewProps {
   onSessionRenamed?: (title: string) => void;
   onSessionDeleted?: () => void;
   onTurnDone?: () => void;
+  /** The workspace the server reports for the session, offered while the page has none. */
+  onServerWorkspace?: (path: string) => void;
+  /** Cloud mode: no socket for a session that is not on a machine. */
+  requireMachine?: boolean;
 }
 
 const noop = () => undefined;
@@ -47,13 +51,14 @@ const BUILT_IN_AGENTS = ["helpjob", "chat", "code"];
 export function ConversationView(props: ConversationViewProps) {
   const { session, messages, agent, workspace, settings, onChooseWorkspace } = props;
   const { t } = useTranslation();
-  const target = useMemo(
-    () =>
-      session
-        ? { sessionId: session.session_id, workspace: workspace, agent, machine: session.machine_name !== undefined ? (session.machine ?? null) : null }
-        : null,
-    [session, workspace, agent],
-  );
+  const requireMachine = props.requireMachine ?? false;
+  const target = useMemo(() => {
+    if (!session) return null;
+    const machine = session.machine_name !== undefined ? (session.machine ?? null) : null;
+    // In cloud mode a session has no socket until it is on a chosen machine.
+    if (requireMachine && !machine) return null;
+    return { sessionId: session.session_id, workspace: workspace, agent, machine };
+  }, [session, workspace, agent, requireMachine]);
   const { state, dispatch, socket } = useSessionConversation(target, messages, props.onTurnDone ?? noop);
   const [railHidden, setRailHidden] = useState(() => readFlag(STORAGE_KEYS.railHidden, false));
   const showRail = useCallback((hidden: boolean) => {
@@ -70,6 +75,10 @@ export function ConversationView(props: ConversationViewProps) {
     boardTimer.current = window.setTimeout(() => setBoardVersion((v) => v + 1), BOARD_REREAD_MS);
   };
   const skills = useSkills(session?.session_id, workspace);
+  const { onServerWorkspace } = props;
+  useEffect(() => {
+    if (state.serverWorkspace && !workspace) onServerWorkspace?.(state.serverWorkspace);
+  }, [state.serverWorkspace, workspace, onServerWorkspace]);
   const teamIds = useMemo(() => state.entries.flatMap((e) => (e.kind === "team" && e.teamId ? [e.teamId] : [])), [state.entries]);
   // A model picked in the composer belongs to the session it was picked in.
   const [picked, setPicked] = useState<{ sessionId?: string; model: string }>();
@@ -124,14 +133,16 @@ export function ConversationView(props: ConversationViewProps) {
   };
 
   const handlers: EntryHandlers = {
+    mode: state.mode,
     onDecide: (id, decision: ApprovalDecision) => {
       socket.current?.approve(decision);
       dispatch({ type: "answered", id, answer: decision });
     },
-    onRequest: (id, approved) => {
+    onRequest: (id, answer) => {
       const entry = state.entries.find((e) => e.id === id);
       const live = socket.current;
       if (!live || entry?.kind !== "request") return;
+      const { approved, feedback } = answer;
       const data = entry.data;
       switch (entry.request) {
         case "directory":
@@ -142,16 +153,18 @@ export function ConversationView(props: ConversationViewProps) {
           live.respondTool(approved);
           break;
         case "plan":
-          live.respondPlan(approved);
+          live.respondPlan(approved, approved ? answer.mode : undefined, feedback);
+          // Approving with a mode also puts the page in that mode.
+          if (approved && answer.mode) dispatch({ type: "mode", mode: answer.mode });
           break;
         case "team":
-          live.respondTeam({ approved });
+          live.respondTeam({ approved, feedback, enableChat: answer.enableChat, members: answer.members });
           break;
         case "connector":
           live.respondConnector(approved);
           break;
         case "items":
-          live.respondItems(approved);
+          live.respondItems(approved, feedback);
           if (approved) rereadBoardSoon();
           break;
       }

@@ -1,12 +1,16 @@
 import { useEffect, useRef } from "react";
 import { useTranslation } from "react-i18next";
 import type { ApprovalDecision } from "../../ws/clientMessages";
-import { ApprovalCard, QuestionCard, RequestCard, ToolCard, useConvText } from "./Cards";
+import { ApprovalCard } from "./ApprovalCard";
+import { QuestionCard, ToolCard, useConvText } from "./Cards";
+import { RequestCard, type RequestAnswer } from "./RequestCard";
 import type { Entry } from "./entries";
 
 export interface EntryHandlers {
   onDecide: (entryId: number, decision: ApprovalDecision) => void;
-  onRequest: (entryId: number, approved: boolean) => void;
+  onRequest: (entryId: number, answer: RequestAnswer) => void;
+  /** The page's approval mode, offered when a plan is approved. */
+  mode?: string;
   onQuestion: (entryId: number, answer: string | null) => void;
   onRetry: () => void;
   onAllowAnyway: (entryId: number) => void;
@@ -67,7 +71,7 @@ function EntryView({ entry, handlers, canRetry }: { entry: Entry; handlers: Entr
     case "approval":
       return <ApprovalCard entry={entry} onDecide={(decision) => handlers.onDecide(entry.id, decision)} />;
     case "request":
-      return <RequestCard entry={entry} onAnswer={(approved) => handlers.onRequest(entry.id, approved)} />;
+      return <RequestCard entry={entry} mode={handlers.mode} onAnswer={(answer) => handlers.onRequest(entry.id, answer)} />;
     case "question":
       return <QuestionCard entry={entry} onAnswer={(answer) => handlers.onQuestion(entry.id, answer)} />;
     case "memory":

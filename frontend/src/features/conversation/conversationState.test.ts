@@ -167,3 +167,36 @@ describe("usage", () => {
     expect(totals.context).toBe(1);
   });
 });
+
+describe("tool notes", () => {
+  const proposed: Ev = ["tool_proposed", { name: "write_file", tool_call_id: "c1", arguments: {} }];
+  it.each<[string, JsonObject, object | undefined]>([
+    ["none", { status: "ok" }, undefined],
+    ["a standing rule and the reviewer's reason", { standing_rule: "write_file in /w", reviewer_reason: "Looks safe." },
+      { standingRule: "write_file in /w", reviewerReason: "Looks safe." }],
+    ["the approval's origin and note", { approval_origin: "reviewer_allowed", approval_note: "Allowed by the reviewer." },
+      { approvalOrigin: "reviewer_allowed", approvalNote: "Allowed by the reviewer." }],
+    ["results hidden by filters", { display: { hidden_by_filters: 3 } }, { hiddenByFilters: 3 }],
+    ["a superseded worker call", { superseded_worker_call: { tool: "apply_patch" } }, { supersededWorkerCall: "apply_patch" }],
+  ])("%s", (_, data, notes) => {
+    const state = run([proposed, ["tool_finished", { name: "write_file", tool_call_id: "c1", status: "ok", ...data }]]);
+    const card = state.entries.find((e) => e.kind === "tool");
+    expect(card && card.kind === "tool" ? card.notes : "no card").toEqual(notes);
+  });
+
+  it("reads the notes of a history entry's display", () => {
+    const history = historyToConversation([
+      { role: "assistant", content: "", tool_calls: [{ id: "c1", function: { name: "web_search", arguments: "{}" } }] },
+      { role: "tool", tool_call_id: "c1", content: "3 results", _display: { hidden_by_filters: 2, approval_origin: "standing_rule" } },
+    ]);
+    expect(history.entries[0]).toMatchObject({ kind: "tool", notes: { hiddenByFilters: 2, approvalOrigin: "standing_rule" } });
+  });
+});
+
+describe("refusal", () => {
+  it("is shown after a refused socket and ends with the next one", () => {
+    const refused = conversationReducer(initialConversation(), { type: "refused", refused: true });
+    expect([refused.refused, refused.connected]).toEqual([true, false]);
+    expect(conversationReducer(refused, { type: "refused", refused: false }).refused).toBe(false);
+  });
+});

@@ -2,6 +2,7 @@ import { isObject, text, type JsonObject } from "../../api/json";
 import type { ServerEvent } from "../../ws/frames";
 import { argumentsObject, argumentsText, RUNNING_STATUS, type Entry, type RequestKind } from "./entries";
 import { historyToConversation } from "./history";
+import { toolNotes } from "./toolNotes";
 import { isServiceError, serviceNotice } from "./serviceNotice";
 import { keyText, rawText, textOr, type ConvText } from "./texts";
 import { addUsage, emptyUsage, type UsageTotals } from "./usage";
@@ -67,7 +68,7 @@ export type ConversationAction =
   | { type: "notice"; lines: ConvText[]; tone?: "info" | "error" }
   | { type: "answered"; id: number; answer: string }
   | { type: "connection"; connected: boolean }
-  | { type: "refused" }
+  | { type: "refused"; refused: boolean }
   | { type: "retry" }
   | { type: "mode"; mode: string }
   | { type: "allowed-anyway"; id: number }
@@ -151,7 +152,8 @@ function toolFinished(state: ConversationState, data: JsonObject): ConversationS
       const preview = text(data.result_preview) ?? text(data.reason) ?? "";
       const status = text(data.status) ?? "";
       const blocked = data.allow_anyway === true ? (argumentsObject(entry.args) ?? {}) : undefined;
-      entries[i] = { ...entry, status, preview, denied: status === "denied" || data.approval_origin === "reviewer_denied", allowAnyway: blocked };
+      const notes = toolNotes(data, data.display);
+      entries[i] = { ...entry, status, preview, denied: status === "denied" || data.approval_origin === "reviewer_denied", allowAnyway: blocked, notes };
       break;
     }
   }
@@ -323,7 +325,7 @@ export function conversationReducer(state: ConversationState, action: Conversati
     case "connection":
       return { ...state, connected: action.connected, sandboxNote: action.connected ? state.sandboxNote : null };
     case "refused":
-      return { ...state, refused: true, connected: false };
+      return { ...state, refused: action.refused, connected: action.refused ? false : state.connected };
     case "retry":
       return { ...state, running: true };
     case "mode":

@@ -1,5 +1,6 @@
 import type { JsonObject } from "../../api/json";
 import type { ConvText } from "./texts";
+import type { ToolNotes } from "./toolNotes";
 
 export const RUNNING_STATUS = "…";
 
@@ -20,6 +21,7 @@ export type Entry =
       denied: boolean;
       /** The blocked action may be allowed anyway, with the proposed arguments. */
       allowAnyway?: JsonObject;
+      notes?: ToolNotes;
     }
   | { kind: "approval"; id: number; callId: string; name: string; args: string; data: JsonObject; decision?: string }
   | { kind: "request"; id: number; request: RequestKind; callId: string; data: JsonObject; answered?: string }

@@ -2,6 +2,7 @@ import { isObject, text, type JsonObject } from "../../api/json";
 import { argumentsText, contentImages, contentText, RUNNING_STATUS, type Entry } from "./entries";
 import { isServiceError, serviceNotice } from "./serviceNotice";
 import { keyText, rawText, textOr, type ConvText } from "./texts";
+import { toolNotes } from "./toolNotes";
 import { addUsage, emptyUsage, type UsageTotals } from "./usage";
 
 type Draft = Entry extends infer E ? (E extends Entry ? Omit<E, "id"> : never) : never;
@@ -88,6 +89,7 @@ export function historyToConversation(messages: readonly JsonObject[]): { entrie
           card.preview = contentText(message.content);
           card.denied = extra.approval_origin === "reviewer_denied" || extra.approval_grant === "deny";
           card.status = card.denied ? "denied" : "ok";
+          card.notes = toolNotes({}, extra);
         }
         if (isObject(extra.team_created)) {
           const team = extra.team_created;

@@ -6,8 +6,9 @@ import { getSessionMessages } from "../../api/sessions";
 import { sendWindowEvent, WINDOW_EVENTS } from "../../shell/events";
 import type { OutgoingAttachment } from "../../ws/clientMessages";
 import { SessionSocket } from "../../ws/SessionSocket";
-import { conversationReducer, initialConversation, type ConversationAction } from "./conversationState";
+import { conversationReducer, initialConversation, type ConversationAction, type TurnOutcome } from "./conversationState";
 import { shownText } from "./composerRules";
+import { outcomeOfEvent, recordTurnOutcome } from "./turnOutcomes";
 
 export const INBOX_POLL_MS = 4000;
 
@@ -44,6 +45,7 @@ export function filesOf(attachments: readonly OutgoingAttachment[]): string[] {
 export function useSessionConversation(target: SessionTarget | null, history: readonly JsonObject[], onTurnDone: () => void) {
   const [state, dispatch] = useReducer(conversationReducer, undefined, initialConversation);
   const socketRef = useRef<SessionSocket | null>(null);
+  const pollInbox = useRef<() => void>(() => undefined);
   const turnDone = useRef(onTurnDone);
   useEffect(() => {
     turnDone.current = onTurnDone;
@@ -67,6 +69,9 @@ export function useSessionConversation(target: SessionTarget | null, history: re
     dispatch({ type: "connection", connected: false });
     // Reads started for this socket are dropped once the view has moved to another session.
     let current = true;
+    let outcome: TurnOutcome | undefined;
+    // A new socket for the session ends the refusal note of the one before.
+    dispatch({ type: "refused", refused: false });
     const socket = new SessionSocket({
       sessionId,
       workspace,
@@ -75,7 +80,12 @@ export function useSessionConversation(target: SessionTarget | null, history: re
       handlers: {
         onEvent: (event) => {
           dispatch({ type: "event", event });
-          if (event.type === "turn_done") turnDone.current();
+          if (event.type === "turn_start") outcome = undefined;
+          outcome = outcomeOfEvent(event.type) ?? outcome;
+          if (event.type === "turn_done") {
+            if (outcome) recordTurnOutcome(sessionId, outcome);
+            turnDone.current();
+          }
           if (event.type === "memory_saved") sendWindowEvent(WINDOW_EVENTS.memoryChanged);
         },
         onOpen: (reconnected) => {
@@ -84,6 +94,7 @@ export function useSessionConversation(target: SessionTarget | null, history: re
             void getSessionMessages(sessionId)
               .then((messages) => current && dispatch({ type: "history", messages }))
               .catch(() => undefined);
+            pollInbox.current();
             return;
           }
           const first = firstMessages.get(sessionId);
@@ -93,7 +104,7 @@ export function useSessionConversation(target: SessionTarget | null, history: re
           socket.userMessage(first);
         },
         onClose: () => dispatch({ type: "connection", connected: false }),
-        onRefused: () => dispatch({ type: "refused" }),
+        onRefused: () => dispatch({ type: "refused", refused: true }),
       },
     });
     socketRef.current = socket;
@@ -117,9 +128,11 @@ export function useSessionConversation(target: SessionTarget | null, history: re
         .catch(() => undefined);
     };
     poll();
+    pollInbox.current = poll;
     const timer = window.setInterval(poll, INBOX_POLL_MS);
     return () => {
       live = false;
+      pollInbox.current = () => undefined;
       window.clearInterval(timer);
     };
   }, [sessionId]);

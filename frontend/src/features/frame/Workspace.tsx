@@ -111,6 +111,9 @@ export function Workspace({ start, route }: { start: StartResult; route: Route }
     navigate({ kind: "conversation" }, undefined);
   };
 
+  // The server's workspace for the session is taken only while the page has none.
+  const takeServerWorkspace = useCallback((path: string) => setWorkspace((current) => current ?? path), []);
+
   const chooseWorkspace = (path: string) => {
     setWorkspace(path);
     setChooserOpen(false);
@@ -223,6 +226,8 @@ export function Workspace({ start, route }: { start: StartResult; route: Route }
                 newSession();
                 lists.refresh();
               }}
+              onServerWorkspace={takeServerWorkspace}
+              requireMachine={start.capabilities.cloudMode}
               onTurnDone={() => {
                 lists.refresh();
                 finishWatchedRun(session?.session_id);

@@ -1,0 +1,179 @@
+import { useState } from "react";
+import { useTranslation } from "react-i18next";
+import { isObject, text, type JsonObject } from "../../api/json";
+import type { Of } from "./Cards";
+import { MODES } from "./conversationState";
+
+export interface RequestAnswer {
+  approved: boolean;
+  feedback?: string;
+  mode?: string;
+  enableChat?: boolean;
+  members?: unknown[];
+}
+
+const labelOf = (value: unknown) =>
+  typeof value === "string" ? value : isObject(value) ? (text(value.name) ?? text(value.title) ?? text(value.role) ?? text(value.text) ?? "") : "";
+
+function detail(data: JsonObject, keys: string[]): string {
+  return keys
+    .map((key) => data[key])
+    .filter((p): p is string => typeof p === "string" && p !== "")
+    .join("\n");
+}
+
+const DETAIL_KEYS: Record<string, string[]> = {
+  directory: ["reason", "path"],
+  tool: ["name", "summary", "reason", "source"],
+  plan: ["title", "summary", "plan"],
+  team: ["title", "summary", "note"],
+  connector: ["connector", "worker", "reason"],
+  items: ["title", "summary", "note", "final_acceptance"],
+};
+
+function Names({ list }: { list: unknown }) {
+  const names = Array.isArray(list) ? list.map(labelOf).filter(Boolean) : [];
+  if (names.length === 0) return null;
+  return (
+    <ul className="request-list">
+      {names.map((name, i) => (
+        <li key={i} dir="auto">
+          {name}
+        </li>
+      ))}
+    </ul>
+  );
+}
+
+/** Members to pick, the team chat switch and feedback; the answer sends only what was decided. */
+function TeamChoices({ data, onAnswer }: { data: JsonObject; onAnswer: (answer: RequestAnswer) => void }) {
+  const { t } = useTranslation();
+  const members = Array.isArray(data.members) ? data.members : [];
+  const [chosen, setChosen] = useState<boolean[]>(() => members.map(() => true));
+  const [enableChat, setEnableChat] = useState(data.enable_chat === true);
+  const [feedback, setFeedback] = useState("");
+  const picked = () => members.filter((_, i) => chosen[i]);
+  return (
+    <>
+      {members.length > 0 && (
+        <fieldset className="request-members">
+          <legend>{t("requestCard.members")}</legend>
+          {members.map((member, index) => (
+            <label key={index} className="request-check">
+              <input type="checkbox" checked={chosen[index] ?? false} onChange={(e) => setChosen((all) => all.map((c, i) => (i === index ? e.target.checked : c)))} />
+              <span dir="auto">{labelOf(member)}</span>
+            </label>
+          ))}
+        </fieldset>
+      )}
+      <label className="request-check">
+        <input type="checkbox" checked={enableChat} onChange={(e) => setEnableChat(e.target.checked)} />
+        <span>{t("requestCard.enableChat")}</span>
+      </label>
+      <div className="request-actions">
+        <input className="request-input" value={feedback} onChange={(e) => setFeedback(e.target.value)} aria-label={t("requestCard.feedback")} placeholder={t("requestCard.feedback")} />
+        <button type="button" className="button primary" onClick={() => onAnswer({ approved: true, enableChat, members: picked() })}>
+          {t("conv.request.approve")}
+        </button>
+        <button type="button" className="button" onClick={() => onAnswer({ approved: false, feedback: feedback.trim() || undefined })}>
+          {t("conv.request.decline")}
+        </button>
+      </div>
+    </>
+  );
+}
+
+function PlanChoices({ mode, onAnswer }: { mode?: string; onAnswer: (answer: RequestAnswer) => void }) {
+  const { t } = useTranslation();
+  const [chosen, setChosen] = useState(mode && (MODES as readonly string[]).includes(mode) && mode !== "plan" ? mode : "interactive");
+  const [feedback, setFeedback] = useState("");
+  return (
+    <div className="request-actions">
+      <select className="request-input" value={chosen} onChange={(e) => setChosen(e.target.value)} aria-label={t("requestCard.modeAfter")} data-testid="plan-mode">
+        {MODES.filter((m) => m !== "plan").map((m) => (
+          <option key={m} value={m}>
+            {t(`conv.modes.${m}`)}
+          </option>
+        ))}
+      </select>
+      <button type="button" className="button primary" onClick={() => onAnswer({ approved: true, mode: chosen })}>
+        {t("conv.request.approve")}
+      </button>
+      <input className="request-input" value={feedback} onChange={(e) => setFeedback(e.target.value)} aria-label={t("requestCard.feedback")} placeholder={t("requestCard.feedback")} />
+      <button type="button" className="button" onClick={() => onAnswer({ approved: false, feedback: feedback.trim() || undefined })}>
+        {t("conv.request.decline")}
+      </button>
+    </div>
+  );
+}
+
+function YesNo({ yes, onAnswer, withFeedback }: { yes: string; onAnswer: (answer: RequestAnswer) => void; withFeedback?: boolean }) {
+  const { t } = useTranslation();
+  const [feedback, setFeedback] = useState("");
+  return (
+    <div className="request-actions">
+      {withFeedback && (
+        <input className="request-input" value={feedback} onChange={(e) => setFeedback(e.target.value)} aria-label={t("requestCard.feedback")} placeholder={t("requestCard.feedback")} />
+      )}
+      <button type="button" className="button primary" onClick={() => onAnswer({ approved: true })}>
+        {yes}
+      </button>
+      <button type="button" className="button" onClick={() => onAnswer({ approved: false, feedback: feedback.trim() || undefined })}>
+        {t("conv.request.decline")}
+      </button>
+    </div>
+  );
+}
+
+function Choices({ entry, mode, onAnswer }: { entry: Of<"request">; mode?: string; onAnswer: (answer: RequestAnswer) => void }) {
+  const { t } = useTranslation();
+  const data = entry.data;
+  switch (entry.request) {
+    case "team":
+      return <TeamChoices data={data} onAnswer={onAnswer} />;
+    case "plan":
+      return <PlanChoices mode={mode} onAnswer={onAnswer} />;
+    case "items":
+      return <YesNo yes={t("conv.request.approve")} onAnswer={onAnswer} withFeedback />;
+    case "connector":
+      return <YesNo yes={data.request === "grant" ? t("requestCard.grant") : t("requestCard.connect")} onAnswer={onAnswer} />;
+    case "tool":
+      // Only a tool the server says it can install is offered for installation.
+      return data.installable === true ? (
+        <YesNo yes={t("requestCard.install")} onAnswer={onAnswer} />
+      ) : (
+        <>
+          <p className="request-text">{t("requestCard.notInstallable")}</p>
+          <div className="request-actions">
+            <button type="button" className="button" onClick={() => onAnswer({ approved: false })}>
+              {t("requestCard.continueWithout")}
+            </button>
+          </div>
+        </>
+      );
+    case "directory":
+      return <YesNo yes={t("conv.request.approve")} onAnswer={onAnswer} />;
+  }
+}
+
+export function RequestCard({ entry, mode, onAnswer }: { entry: Of<"request">; mode?: string; onAnswer: (answer: RequestAnswer) => void }) {
+  const { t } = useTranslation();
+  const data = entry.data;
+  const text = detail(data, DETAIL_KEYS[entry.request] ?? []);
+  return (
+    <div className="request-card" data-testid={`request-${entry.request}`}>
+      <div className="request-head">
+        <span className="request-title">{t(`conv.request.${entry.request}`)}</span>
+        {entry.request === "tool" && typeof data.version === "string" && <span className="tool-name">{data.version}</span>}
+      </div>
+      {text && <p className="request-text" dir="auto">{text}</p>}
+      {entry.request === "items" && <Names list={data.items} />}
+      {entry.request === "team" && <Names list={data.groups} />}
+      {entry.answered !== undefined ? (
+        <p className="request-answered">{entry.answered === "yes" ? t("conv.request.approved") : t("conv.request.declined")}</p>
+      ) : (
+        <Choices entry={entry} mode={mode} onAnswer={onAnswer} />
+      )}
+    </div>
+  );
+}
