@@ -11,8 +11,10 @@ namespace shell {
 namespace {
 
 bool is_ipv6_address(const std::string& text) {
+    // inet_pton reads a C string: text after a NUL must not ride along on a valid prefix.
     in6_addr address{};
-    return ::inet_pton(AF_INET6, text.c_str(), &address) == 1;
+    return text.find('\0') == std::string::npos &&
+           ::inet_pton(AF_INET6, text.c_str(), &address) == 1;
 }
 
 std::string normalised_piece(std::string_view piece) {

@@ -26,6 +26,8 @@ TEST(MergedNoProxy, Table) {
         {"[not-ipv6]", "", "[not-ipv6],localhost,127.0.0.1,::1"},
         {"127.0.0.1,localhost", "", "127.0.0.1,localhost,::1"},
         {"\xC2\xA0x.org\t", "", "x.org,localhost,127.0.0.1,::1"},
+        // Only the whole text between the brackets counts as an address.
+        {std::string("[::1\0 x]", 8), "", std::string("[::1\0 x],localhost,127.0.0.1,::1", 32)},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(shell::merged_no_proxy(c.lower, c.upper), c.expected)
