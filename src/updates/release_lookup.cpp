@@ -119,10 +119,16 @@ LookupResult fetch_update_info(std::string_view current_version, const ReleaseFe
     if (!result.body)
         return std::unexpected(result.body.error());
 
-    auto value = nlohmann::json::parse(*result.body, nullptr, /*allow_exceptions=*/false);
+    return parse_release_body(*result.body, current_version, feed.page_base);
+}
+
+LookupResult parse_release_body(std::string_view body,
+                                std::string_view current_version,
+                                const ReleasePageBase& base) {
+    auto value = nlohmann::json::parse(body, nullptr, /*allow_exceptions=*/false);
     if (value.is_discarded())
         return std::unexpected("Invalid release information");
-    return parse(value, current_version, feed.page_base);
+    return parse(value, current_version, base);
 }
 
 }  // namespace updates

@@ -38,6 +38,11 @@ using UpdateClient = std::unique_ptr<CURL, CurlDeleter>;
     bool ipv4_only,
     const ReleaseFeed& feed = release_feed());
 
+// A response body read as the feed's document and validated.
+[[nodiscard]] LookupResult parse_release_body(std::string_view body,
+                                              std::string_view current_version,
+                                              const ReleasePageBase& base = release_page_base());
+
 // One release lookup: GET the feed, retry once over IPv4 only when no response
 // arrived, then status, bounded body, JSON and validation. Blocks the calling
 // thread for at most two attempts of 12 s: run it on the blocking pool.
