@@ -59,7 +59,7 @@ function SectionBody({ section, version, approval, machineId, modelId }: Section
   if (section === "memory") return <MemorySection machineId={machineId} />;
   if (section === "tools") return <ToolsSection machineId={machineId} />;
   if (section === "personas") return <PersonasSection machineId={machineId} />;
-  if (section === "customization") return <CustomizationSection />;
+  if (section === "customization") return <CustomizationSection machineId={machineId} />;
   return <p className="muted section-unavailable">{t("settings.unavailable")}</p>;
 }
 
