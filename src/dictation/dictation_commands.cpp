@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <charconv>
 #include <cmath>
 #include <exception>
 
@@ -130,9 +131,14 @@ Json level_json(float level) {
     if (!std::isfinite(level)) {
         return Json(nullptr);
     }
-    // fmt writes the shortest text that reads back as this float; the double
-    // parsed from it prints the same way.
-    return Json(std::stod(fmt::format("{}", level)));
+    // The shortest text that reads back as this float, read as a double, prints
+    // the same way. Both conversions ignore the C locale, which GTK sets from
+    // the desktop (a comma locale would otherwise cut "0.4" to 0).
+    char text[32];
+    auto written = std::to_chars(std::begin(text), std::end(text), level);
+    double value = 0;
+    std::from_chars(std::begin(text), written.ptr, value);
+    return Json(value);
 }
 
 std::string job_failure_text(std::string_view command, std::string_view description) {

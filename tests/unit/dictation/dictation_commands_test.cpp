@@ -5,6 +5,7 @@
 #include <random>
 #include <vector>
 
+#include "comma_locale.hpp"
 #include "dictation/dictation_state.hpp"
 #include "local_http_server.hpp"
 #include "stt_test_support.hpp"
@@ -80,11 +81,31 @@ TEST_F(DictationCommandsTest, StartStopCancelAndLevel) {
     EXPECT_EQ(dictation::cancel_dictation(dictation())->dump(), "null");
 }
 
+void expect_shortest_levels() {
+    struct Case {
+        float level;
+        const char* json;
+    };
+    const Case cases[] = {
+        {0.4f, "0.4"},    {1.0f, "1.0"},           {0.0f, "0.0"},      {0.1234567f, "0.1234567"},
+        {1e-7f, "1e-07"}, {std::nanf(""), "null"}, {INFINITY, "null"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(dictation::level_json(c.level).dump(), c.json) << c.level;
+    }
+}
+
 TEST_F(DictationCommandsTest, LevelIsTheShortestFloatOrNull) {
-    EXPECT_EQ(dictation::level_json(0.4f).dump(), "0.4");
-    EXPECT_EQ(dictation::level_json(1.0f).dump(), "1.0");
-    EXPECT_EQ(dictation::level_json(0.1234567f).dump(), "0.1234567");
-    EXPECT_EQ(dictation::level_json(std::nanf("")).dump(), "null");
+    expect_shortest_levels();
+}
+
+// GTK applies the desktop's locale at start, so the level must not depend on it.
+TEST_F(DictationCommandsTest, LevelIgnoresACommaLocale) {
+    test_support::CommaLocale comma;
+    if (!comma.ok()) {
+        GTEST_SKIP() << comma.why_not();
+    }
+    expect_shortest_levels();
 }
 
 TEST_F(DictationCommandsTest, VerifyMarkAndDelete) {
