@@ -136,13 +136,17 @@
   });
   const getCurrentWindow = () => windowHandle(metadata.currentWindow.label);
 
-  // A pressed drag region moves the window; a double click toggles maximize.
-  const DRAG_REGION = 'data-brimly-drag-region';
+  // A double click on or inside a drag region toggles maximize. The press that
+  // moves the window is the framework's own, sent by its bridge.
+  const DRAG_REGION = '[data-brimly-drag-region]';
+  const CONTROLS = "button, a, input, textarea, select, label, [role='button'], [role='menuitem'], [role='link'], [contenteditable='true']";
   document.addEventListener('mousedown', (event) => {
-    if (event.button !== 0 || !(event.target instanceof Element) || !event.target.hasAttribute(DRAG_REGION)) return;
+    if (event.button !== 0 || !(event.target instanceof Element)) return;
+    const region = event.target.closest(DRAG_REGION);
+    const control = region && event.target.closest(CONTROLS);
+    if (!region || (control && region.contains(control))) return;
     event.preventDefault();
     if (event.detail === 2) windowCommand(metadata.currentWindow.label, 'internal_toggle_maximize').catch(() => {});
-    else windowCommand(metadata.currentWindow.label, 'start_dragging').catch(() => {});
   });
 
   const freeze = (object) => Object.freeze(object);

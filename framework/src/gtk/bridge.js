@@ -16,6 +16,20 @@
     window.dispatchEvent(new CustomEvent(REPLY, { detail: text }));
   };
 
+  // A primary-button press on or inside a drag region moves the window, unless
+  // it lands on a control placed in the region. The request is the
+  // framework's own: no command, so no grant is involved.
+  const windowRequests = window.webkit.messageHandlers.brimlyWindow;
+  const DRAG_REGION = '[data-brimly-drag-region]';
+  const CONTROLS = "button, a, input, textarea, select, label, [role='button'], [role='menuitem'], [role='link'], [contenteditable='true']";
+  document.addEventListener('mousedown', (event) => {
+    if (event.button !== 0 || event.detail > 1 || !(event.target instanceof Element)) return;
+    const region = event.target.closest(DRAG_REGION);
+    const control = region && event.target.closest(CONTROLS);
+    if (!region || (control && region.contains(control))) return;
+    windowRequests.postMessage('start-drag').catch(() => {});
+  });
+
   window.addEventListener(REQUEST, (event) => {
     const request = event.detail;
     if (typeof request !== 'string') return;

@@ -120,12 +120,23 @@ void IpcReply::send(char kind, std::string json) {
     loop.post([pending = std::move(m_pending), text = std::move(json)] { pending->send(text); });
 }
 
-IpcChannel::IpcChannel(WebKitUserContentManager* manager, MainLoop& loop, IpcHandler handler)
-    : m_manager(manager), m_loop(loop), m_handler(std::move(handler)) {
+IpcChannel::IpcChannel(WebKitUserContentManager* manager,
+                       MainLoop& loop,
+                       IpcHandler handler,
+                       FrameworkRequestHandler framework_requests)
+    : m_manager(manager),
+      m_loop(loop),
+      m_handler(std::move(handler)),
+      m_framework_requests(std::move(framework_requests)) {
+    const std::string signal = "script-message-with-reply-received::";
     webkit_user_content_manager_register_script_message_handler_with_reply(manager, IPC_HANDLER,
                                                                            IPC_WORLD);
-    std::string signal = std::string("script-message-with-reply-received::") + IPC_HANDLER;
-    m_signal = g_signal_connect(manager, signal.c_str(), G_CALLBACK(&IpcChannel::on_message), this);
+    m_signal = g_signal_connect(manager, (signal + IPC_HANDLER).c_str(),
+                                G_CALLBACK(&IpcChannel::on_message), this);
+    webkit_user_content_manager_register_script_message_handler_with_reply(
+        manager, FRAMEWORK_HANDLER, IPC_WORLD);
+    m_framework_signal = g_signal_connect(manager, (signal + FRAMEWORK_HANDLER).c_str(),
+                                          G_CALLBACK(&IpcChannel::on_framework_request), this);
     WebKitUserScript* bridge = webkit_user_script_new_for_world(
         ipc_bridge_script(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
         WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, IPC_WORLD, nullptr, nullptr);
@@ -135,8 +146,11 @@ IpcChannel::IpcChannel(WebKitUserContentManager* manager, MainLoop& loop, IpcHan
 
 IpcChannel::~IpcChannel() {
     g_signal_handler_disconnect(m_manager, m_signal);
+    g_signal_handler_disconnect(m_manager, m_framework_signal);
     webkit_user_content_manager_unregister_script_message_handler_in_world(m_manager, IPC_HANDLER,
                                                                            IPC_WORLD);
+    webkit_user_content_manager_unregister_script_message_handler_in_world(
+        m_manager, FRAMEWORK_HANDLER, IPC_WORLD);
 }
 
 void IpcChannel::set_label(WebKitUserContentManager* manager, const std::string& label) {
@@ -167,6 +181,21 @@ gboolean IpcChannel::on_message(WebKitUserContentManager* manager,
     } catch (const std::exception& error) {
         std::fprintf(stderr, "[framework] command channel failed: %s\n", error.what());
     }
+    return TRUE;
+}
+
+gboolean IpcChannel::on_framework_request(WebKitUserContentManager*,
+                                          JSCValue* value,
+                                          WebKitScriptMessageReply* reply,
+                                          gpointer self) {
+    auto* channel = static_cast<IpcChannel*>(self);
+    char* raw = jsc_value_is_string(value) ? jsc_value_to_string(value) : nullptr;
+    const bool start_drag = raw && std::string_view(raw) == "start-drag";
+    g_free(raw);
+    if (start_drag && channel->m_framework_requests)
+        channel->m_framework_requests(FrameworkRequest::StartDrag);
+    auto answer = GObjectPtr<JSCValue>::adopt(jsc_value_new_null(jsc_value_get_context(value)));
+    webkit_script_message_reply_return_value(reply, answer.get());
     return TRUE;
 }
 

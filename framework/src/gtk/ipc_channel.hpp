@@ -6,6 +6,9 @@
 // frames cannot post to it. A bridge in that world, injected into the top
 // frame only, forwards the page's requests (CustomEvents carrying a JSON
 // text) and adds the frame's real origin; answers travel back as events.
+// The bridge also sends the framework's own requests (a press on a drag
+// region) through a second handler of that world; they are no commands, so no
+// grant applies and the page cannot send them itself.
 //
 // Main thread only, except IpcReply, which may be answered and dropped on any
 // thread (the work is posted to the main thread).
@@ -27,6 +30,7 @@ namespace framework::gtk {
 
 inline constexpr const char* IPC_WORLD = "brimly";
 inline constexpr const char* IPC_HANDLER = "brimly";
+inline constexpr const char* FRAMEWORK_HANDLER = "brimlyWindow";
 
 struct IpcRawCall {
     std::string label;  // of the webview whose content manager got the message
@@ -65,11 +69,20 @@ class IpcReply {
 
 using IpcHandler = std::function<void(IpcRawCall, std::unique_ptr<IpcReply>)>;
 
+enum class FrameworkRequest {
+    // The primary button went down on or inside a drag region.
+    StartDrag,
+};
+using FrameworkRequestHandler = std::function<void(FrameworkRequest)>;
+
 class IpcChannel {
   public:
     // Registers the handler and the bridge on `manager`. The label is read back
     // from the manager's data, so one manager serves exactly one webview.
-    IpcChannel(WebKitUserContentManager* manager, MainLoop& loop, IpcHandler handler);
+    IpcChannel(WebKitUserContentManager* manager,
+               MainLoop& loop,
+               IpcHandler handler,
+               FrameworkRequestHandler framework_requests);
     ~IpcChannel();
     IpcChannel(const IpcChannel&) = delete;
     IpcChannel& operator=(const IpcChannel&) = delete;
@@ -82,11 +95,17 @@ class IpcChannel {
                                JSCValue* value,
                                WebKitScriptMessageReply* reply,
                                gpointer self);
+    static gboolean on_framework_request(WebKitUserContentManager* manager,
+                                         JSCValue* value,
+                                         WebKitScriptMessageReply* reply,
+                                         gpointer self);
 
     WebKitUserContentManager* m_manager;
     MainLoop& m_loop;
     gulong m_signal = 0;
+    gulong m_framework_signal = 0;
     IpcHandler m_handler;
+    FrameworkRequestHandler m_framework_requests;
 };
 
 // The bridge script for the isolated world.

@@ -54,7 +54,11 @@ void WebviewWindow::build(MainLoop& loop,
     m_on_navigation = config.on_navigation;
     m_content = GObjectPtr<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
     IpcChannel::set_label(m_content.get(), m_label);
-    m_ipc = std::make_unique<IpcChannel>(m_content.get(), loop, m_events.ipc);
+    m_ipc = std::make_unique<IpcChannel>(m_content.get(), loop, m_events.ipc,
+                                         [this](FrameworkRequest request) {
+                                             if (request == FrameworkRequest::StartDrag)
+                                                 (void)begin_move_drag();
+                                         });
     add_scripts(config);
 
     GObjectPtr<WebKitSettings> settings = new_app_webview_settings();
