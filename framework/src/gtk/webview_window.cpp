@@ -4,6 +4,7 @@
 
 #include "framework/startup_trace.hpp"
 #include "gtk/engine_settings.hpp"
+#include "gtk/script_dialogs.hpp"
 
 namespace framework::gtk {
 
@@ -122,6 +123,8 @@ void WebviewWindow::connect_signals() {
     g_signal_connect(m_webview, "decide-policy", G_CALLBACK(&WebviewWindow::on_decide_policy),
                      this);
     g_signal_connect(m_webview, "create", G_CALLBACK(&WebviewWindow::on_create), this);
+    g_signal_connect(m_webview, "script-dialog", G_CALLBACK(&WebviewWindow::on_script_dialog),
+                     this);
     g_signal_connect(m_webview, "button-press-event", G_CALLBACK(&WebviewWindow::on_button_press),
                      this);
     g_signal_connect(m_webview, "button-release-event",
@@ -283,6 +286,13 @@ gboolean WebviewWindow::on_decide_policy(WebKitWebView*,
 // this way.
 GtkWidget* WebviewWindow::on_create(WebKitWebView*, WebKitNavigationAction*, gpointer) {
     return nullptr;
+}
+
+gboolean WebviewWindow::on_script_dialog(WebKitWebView*,
+                                         WebKitScriptDialog* dialog,
+                                         gpointer data) {
+    auto* self = static_cast<WebviewWindow*>(data);
+    return self->m_window && show_script_dialog(dialog, self->m_window);
 }
 
 gboolean WebviewWindow::on_button_press(GtkWidget*, GdkEventButton* event, gpointer data) {

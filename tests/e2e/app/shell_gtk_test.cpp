@@ -1,8 +1,10 @@
 // The shell's commands in a real webview: the embedded page switches
 // keep-awake and opens the creation studio on a loopback server; the studio
-// window keeps to its origin and its page has no command access.
+// window keeps to its origin and its page has no command access; confirm()
+// in either window waits for the message dialog and answers the choice.
 
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -11,6 +13,7 @@
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <mutex>
 #include <thread>
 
@@ -139,6 +142,37 @@ class ShellInWebview : public ::testing::Test {
     std::optional<util::ChildProcess> m_server;
 };
 
+enum class DialogAnswer { Accept, Dismiss };
+
+// The open message dialog over the window titled `parent_title`, answered
+// with the OK button or dismissed by closing it; false while there is none.
+bool answer_message_dialog(const framework::AppHandle& app,
+                           const std::string& parent_title,
+                           DialogAnswer answer) {
+    auto answered = std::make_shared<std::promise<bool>>();
+    auto result = answered->get_future();
+    app.post_to_main([answered, parent_title, answer] {
+        GList* toplevels = gtk_window_list_toplevels();
+        GtkMessageDialog* dialog = nullptr;
+        for (GList* item = toplevels; item != nullptr; item = item->next) {
+            GtkWindow* parent = gtk_window_get_transient_for(GTK_WINDOW(item->data));
+            const char* title = parent ? gtk_window_get_title(parent) : nullptr;
+            if (GTK_IS_MESSAGE_DIALOG(item->data) &&
+                gtk_widget_get_visible(GTK_WIDGET(item->data)) &&
+                gtk_window_get_modal(GTK_WINDOW(item->data)) && title && parent_title == title)
+                dialog = GTK_MESSAGE_DIALOG(item->data);
+        }
+        g_list_free(toplevels);
+        if (dialog && answer == DialogAnswer::Accept)
+            gtk_button_clicked(GTK_BUTTON(
+                gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK)));
+        else if (dialog)
+            gtk_window_close(GTK_WINDOW(dialog));
+        answered->set_value(dialog != nullptr);
+    });
+    return result.wait_for(STEP_LIMIT) == std::future_status::ready && result.get();
+}
+
 // Runs `script` in the main page once its page API is there.
 std::string when_ready(const std::string& body) {
     return "(async () => { const invoke = window.__BRIMLY__.core.invoke; "
@@ -233,6 +267,41 @@ TEST_F(ShellInWebview, KeepAwakeAndTheStudioWindow) {
                   moved_to.find("Command%20app_version%20not%20allowed%20by%20ACL") !=
                       std::string::npos,
               "the studio page's command was not refused: " + moved_to);
+
+        // confirm() blocks the page until the dialog over its own window answers.
+        const std::string studio_title = "Brimly Tessaro \u00b7 Creation Studio";
+        const std::pair<DialogAnswer, bool> choices[] = {{DialogAnswer::Accept, true},
+                                                         {DialogAnswer::Dismiss, false}};
+        for (const auto& [choice, expected] : choices) {
+            const std::string key = expected ? "confirm_accepted" : "confirm_dismissed";
+            (void)main()->eval(
+                when_ready("const answer = confirm('Remove this chat?');"
+                           "await invoke('report', {" +
+                           key + ": answer, alerted: alert('Removed.')});"));
+            check(
+                eventually([&] { return answer_message_dialog(handle, "Brimly Tessaro", choice); }),
+                "no confirm dialog over the main window");
+            check(eventually([&] {
+                      return answer_message_dialog(handle, "Brimly Tessaro", DialogAnswer::Accept);
+                  }),
+                  "no alert dialog over the main window");
+            auto confirmed = reports.wait_for(key);
+            check(confirmed && (*confirmed)[key] == expected,
+                  key + " in the main window: " +
+                      (confirmed ? confirmed->dump() : std::string("no answer")));
+
+            (void)studio()->eval("setTimeout(() => { location.href = '/" + key +
+                                 "?' + confirm('Leave the studio?'); }, 0);");
+            check(eventually([&] { return answer_message_dialog(handle, studio_title, choice); }),
+                  "no confirm dialog over the studio window");
+            const std::string wanted = "/" + key + "?" + (expected ? "true" : "false");
+            check(eventually([&] {
+                      return studio() &&
+                             studio()->url().value_or("").find(wanted) != std::string::npos;
+                  }),
+                  key + " in the studio window: " +
+                      (studio() ? studio()->url().value_or("") : std::string("closed")));
+        }
 
         // Another origin is cancelled; the page stays on the studio's origin.
         const std::string origin = "http://127.0.0.1:" + std::to_string(m_port) + "/";
