@@ -321,7 +321,7 @@ export const flowTests = [
     },
   },
   {
-    name: "account sign-in runs the native handshake on macOS and the browser sign-in elsewhere",
+    name: "account sign-in runs the native handshake in the desktop shell and the browser sign-in elsewhere",
     async run(t) {
       const agent = await withAgent(t);
       const page = await openPage(t.context, t.pageOrigin, agent, {
@@ -362,15 +362,29 @@ export const flowTests = [
       const complete = agent.records().filter((r) => r.path === "/v1/cloud/native/complete");
       assert.equal(complete.length, 1);
 
+      // On Linux the shell signs in natively too, without Apple.
       const linuxAgent = await withAgent(t);
-      const linux = await openPage(t.context, t.pageOrigin, linuxAgent, { hash: "#/settings/account" });
+      const linux = await openPage(t.context, t.pageOrigin, linuxAgent, {
+        hash: "#/settings/account",
+        answers: { ...DEFAULT_ANSWERS, account_authenticate: { ok: true, code: "linux-code" } },
+      });
       const card = linux.locator("[data-testid=account]");
       await eventually(() => card.getAttribute("data-signed-in"), (s) => s === "false", { what: "status read" });
       assert.equal(await card.getByRole("button", { name: "Continue with Apple" }).count(), 0);
       await card.getByRole("button", { name: "Sign in", exact: true }).click();
-      await eventually(() => card.getAttribute("data-signed-in"), (s) => s === "true", { what: "browser sign-in" });
-      assert.equal((await callsOf(linux, "account_authenticate")).length, 0);
-      assert.ok(linuxAgent.records().some((r) => r.path === "/v1/cloud/login"));
+      await eventually(() => card.getAttribute("data-signed-in"), (s) => s === "true", { what: "native sign-in on Linux" });
+      const [linuxCall] = await callsOf(linux, "account_authenticate");
+      assert.equal(linuxCall.args.operation, "web");
+      assert.ok(!linuxAgent.records().some((r) => r.path === "/v1/cloud/login"));
+
+      // Outside the shell the browser finishes the sign-in.
+      const browserAgent = await withAgent(t);
+      const browser = await openPage(t.context, t.pageOrigin, browserAgent, { hash: "#/settings/account", desktop: false });
+      const browserCard = browser.locator("[data-testid=account]");
+      await eventually(() => browserCard.getAttribute("data-signed-in"), (s) => s === "false", { what: "status read" });
+      await browserCard.getByRole("button", { name: "Sign in", exact: true }).click();
+      await eventually(() => browserCard.getAttribute("data-signed-in"), (s) => s === "true", { what: "browser sign-in" });
+      assert.ok(browserAgent.records().some((r) => r.path === "/v1/cloud/login"));
       await auditView(page, "Sign in");
       noViolations(page);
     },

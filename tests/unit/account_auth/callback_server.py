@@ -3,7 +3,8 @@
 /authorize?state=S&code=C answers 302 to the application's callback address with
 that state and code; /script?... sends the page there from a script; every other
 path is a plain page. Prints its port, then
-serves until its standard input closes.
+serves until its standard input closes. With a third argument, it writes each
+path asked for (with its query) to that file, one a line.
 """
 import http.server
 import json
@@ -17,8 +18,15 @@ CALLBACK = "com.lumora.brimly.tessaro://auth/callback"
 PAGE = b"<!doctype html><title>Sign in test</title><p>Sign in</p>"
 
 
+REQUEST_LOG = None
+LOG_LOCK = threading.Lock()
+
+
 class Handler(http.server.BaseHTTPRequestHandler):
     def do_GET(self):
+        if REQUEST_LOG:
+            with LOG_LOCK, open(REQUEST_LOG, "a") as log:
+                log.write(self.path + "\n")
         parts = urllib.parse.urlsplit(self.path)
         if parts.path == "/authorize":
             self.send_response(302)
@@ -41,7 +49,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
 
 def main():
+    global REQUEST_LOG
     certificate, key = sys.argv[1:3]
+    REQUEST_LOG = sys.argv[3] if len(sys.argv) > 3 else None
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
     context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
     context.load_cert_chain(certificate, key)

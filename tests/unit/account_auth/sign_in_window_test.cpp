@@ -3,9 +3,6 @@
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <webkit2/webkit2.h>
 
 #include <atomic>
@@ -17,6 +14,7 @@
 #include "auth_module.hpp"
 #include "brimly/account_auth.h"
 #include "gtk/gtk_platform.hpp"
+#include "stand_in_provider.hpp"
 
 namespace account_auth {
 namespace {
@@ -36,75 +34,23 @@ void test_entry(const char* request, void* context, void (*reply)(void*, const c
     g_module->authenticate(request, context, reply);
 }
 
-std::string run_and_read(const std::string& command) {
-    std::string output;
-    FILE* pipe = popen(command.c_str(), "r");
-    char buffer[256];
-    while (pipe && fgets(buffer, sizeof buffer, pipe)) {
-        output += buffer;
-    }
-    if (pipe && pclose(pipe) != 0) {
-        output.clear();
-    }
-    return output;
-}
-
 class SignInWindowTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
         gtk_init(nullptr, nullptr);
-        char* directory = g_dir_make_tmp("brimly-auth-XXXXXX", nullptr);
-        s_directory = directory;
-        g_free(directory);
-        std::string certificate = s_directory + "/cert.pem";
-        std::string key = s_directory + "/key.pem";
-        std::string made = run_and_read(
-            "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 1 "
-            "-subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 -keyout " +
-            key + " -out " + certificate + " 2>/dev/null && echo made");
-        ASSERT_EQ(made, "made\n");
-        s_certificate = g_tls_certificate_new_from_file(certificate.c_str(), nullptr);
-        ASSERT_NE(s_certificate, nullptr);
-        start_server(certificate, key);
+        auto provider = testing::StandInProvider::start();
+        ASSERT_TRUE(provider) << provider.error();
+        s_provider = std::move(*provider);
     }
 
-    static void start_server(const std::string& certificate, const std::string& key) {
-        const char* argv[] = {"python3", CALLBACK_SERVER_SCRIPT, certificate.c_str(), key.c_str(),
-                              nullptr};
-        int input = -1;
-        int output = -1;
-        ASSERT_TRUE(g_spawn_async_with_pipes(
-            nullptr, const_cast<char**>(argv), nullptr,
-            static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD), nullptr,
-            nullptr, &s_server, &input, &output, nullptr, nullptr));
-        s_server_input = input;
-        std::string line;
-        char c;
-        while (read(output, &c, 1) == 1 && c != '\n') {
-            line += c;
-        }
-        close(output);
-        s_port = line;
-        ASSERT_FALSE(s_port.empty());
-    }
-
-    static void TearDownTestSuite() {
-        if (s_server > 0) {
-            close(s_server_input);
-            kill(s_server, SIGTERM);
-            waitpid(s_server, nullptr, 0);
-        }
-        if (s_certificate) {
-            g_object_unref(s_certificate);
-        }
-        run_and_read("rm -rf '" + s_directory + "'");
-    }
+    static void TearDownTestSuite() { s_provider.reset(); }
 
     void SetUp() override {
         m_main_window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
         gtk_window_set_title(GTK_WINDOW(m_main_window), "main");
         gtk_widget_show(m_main_window);
-        m_platform.allow_tls_certificate_for_host_ForTesting(s_certificate, "127.0.0.1");
+        m_platform.allow_tls_certificate_for_host_ForTesting(s_provider->certificate(),
+                                                             "127.0.0.1");
         g_module = &m_module;
     }
 
@@ -113,9 +59,7 @@ class SignInWindowTest : public ::testing::Test {
         g_module = nullptr;
     }
 
-    static std::string address(const std::string& path) {
-        return "https://127.0.0.1:" + s_port + path;
-    }
+    static std::string address(const std::string& path) { return s_provider->address(path); }
 
     // Runs the command on a worker while the main loop runs here; `on_tick`
     // runs every 100 ms on the main thread.
@@ -161,11 +105,7 @@ class SignInWindowTest : public ::testing::Test {
         return G_SOURCE_CONTINUE;
     }
 
-    static inline std::string s_directory;
-    static inline std::string s_port;
-    static inline GTlsCertificate* s_certificate = nullptr;
-    static inline GPid s_server = 0;
-    static inline int s_server_input = -1;
+    static inline std::unique_ptr<testing::StandInProvider> s_provider;
 
     GtkWidget* m_main_window = nullptr;
     GtkPlatform m_platform;

@@ -27,7 +27,11 @@ describe("which path signs in", () => {
     ["google", { desktop: true, platform: "macos", nativeApple: false }, true],
     ["apple", { desktop: true, platform: "macos", nativeApple: true }, true],
     ["apple", { desktop: true, platform: "macos", nativeApple: "true" }, false],
-    ["google", { desktop: true, platform: "linux", nativeApple: true }, false],
+    ["google", { desktop: true, platform: "linux", nativeApple: false }, true],
+    ["", { desktop: true, platform: "linux", nativeApple: false }, true],
+    ["apple", { desktop: true, platform: "linux", nativeApple: true }, false],
+    ["google", { desktop: true, platform: "windows", nativeApple: false }, false],
+    ["google", { desktop: false, platform: "linux", nativeApple: false }, false],
     ["google", { desktop: false, platform: "macos", nativeApple: true }, false],
   ])("%s in %j: native %s", (provider, env, native) => {
     expect(usesNativeHandshake(provider, env)).toBe(native);

@@ -26,10 +26,14 @@ export interface HandshakeEnvironment {
   nativeApple: unknown;
 }
 
-/** Only the desktop shell on macOS signs in natively; Apple only when the shell says it can. */
+/**
+ * The desktop shell signs in natively on macOS and Linux; Apple only on macOS,
+ * and only when the shell says it can.
+ */
 export function usesNativeHandshake(provider: string, env: HandshakeEnvironment): boolean {
-  if (!env.desktop || env.platform !== "macos") return false;
-  return provider !== "apple" || env.nativeApple === true;
+  if (!env.desktop) return false;
+  if (provider === "apple") return env.platform === "macos" && env.nativeApple === true;
+  return env.platform === "macos" || env.platform === "linux";
 }
 
 /** The code of a successful answer, else null. */

@@ -1,0 +1,291 @@
+// The native sign-in from the page, end to end: the account view's button
+// opens the shell's private sign-in window on a local HTTPS stand-in identity
+// provider, which redirects to the callback; the page completes the sign-in
+// with the code on the development agent server and shows the account signed in.
+
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <thread>
+
+#include "account_auth/account_authenticate.hpp"
+#include "auth_module.hpp"
+#include "context/app_context.hpp"
+#include "context/embedded_assets.hpp"
+#include "desktop/setup.hpp"
+#include "dispatcher.hpp"
+#include "framework/app.hpp"
+#include "gtk/gtk_backend.hpp"
+#include "gtk/gtk_platform.hpp"
+#include "stand_in_provider.hpp"
+#include "startup/startup_init_script.hpp"
+#include "util/process.hpp"
+
+extern char** environ;
+
+namespace {
+
+using namespace std::chrono_literals;
+using framework::Json;
+
+constexpr auto STEP_LIMIT = 20s;
+constexpr auto SIGN_IN_LIMIT = 45s;
+constexpr int FINISHED = 0;
+constexpr int FAILED = 2;
+const std::string TOKEN = std::string(64, 'a');
+const std::string PROVIDER_CODE = "stand-in-code-7f3a";
+
+account_auth_native::AuthModule* g_module = nullptr;
+
+void test_entry(const char* request, void* context, void (*reply)(void*, const char*)) {
+    g_module->authenticate(request, context, reply);
+}
+
+int free_port() {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(fd);
+    return ntohs(address.sin_port);
+}
+
+bool accepts_connections(int port) {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    ::close(fd);
+    return ok;
+}
+
+template <typename F>
+bool eventually(F condition, std::chrono::milliseconds limit = STEP_LIMIT) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (condition())
+            return true;
+        std::this_thread::sleep_for(100ms);
+    }
+    return condition();
+}
+
+// The page's reports, as the test's "report" command receives them.
+class Reports {
+  public:
+    void add(Json report) {
+        std::lock_guard lock(m_mutex);
+        m_reports.push_back(std::move(report));
+    }
+    [[nodiscard]] bool has(const std::string& key, const Json& value) {
+        std::lock_guard lock(m_mutex);
+        for (const Json& report : m_reports)
+            if (report.is_object() && report.contains(key) && report[key] == value)
+                return true;
+        return false;
+    }
+
+  private:
+    std::mutex m_mutex;
+    std::vector<Json> m_reports;
+};
+
+// The development agent server's record of the requests it answered.
+std::vector<Json> recorded_requests(const std::filesystem::path& record) {
+    std::vector<Json> requests;
+    std::ifstream lines(record);
+    for (std::string line; std::getline(lines, line);) {
+        Json entry = Json::parse(line, nullptr, false);
+        if (entry.is_object() && entry.value("event", "") == "http")
+            requests.push_back(std::move(entry));
+    }
+    return requests;
+}
+
+int status_of(const std::vector<Json>& requests,
+              const std::string& method,
+              const std::string& path) {
+    for (const Json& request : requests)
+        if (request.value("method", "") == method && request.value("path", "") == path)
+            return request.value("status", 0);
+    return 0;
+}
+
+class NativeSignIn : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        m_dir = std::filesystem::temp_directory_path() /
+                ("brimly-sign-in-e2e-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(m_dir);
+        ::setenv("HELPMATE_STATE_DIR", (m_dir / "state").c_str(), 1);
+
+        auto provider = account_auth::testing::StandInProvider::start();
+        ASSERT_TRUE(provider) << provider.error();
+        m_provider = std::move(*provider);
+
+        std::vector<std::string> environment;
+        for (char** entry = environ; *entry; ++entry)
+            environment.emplace_back(*entry);
+        environment.push_back("HELPMATE_API_TOKEN=" + TOKEN);
+        environment.push_back("TASKHAND_FIXTURE_RECORD=" + (m_dir / "record.jsonl").string());
+        environment.push_back("TASKHAND_FIXTURE_AUTHORIZE_URL=" +
+                              m_provider->address("/authorize"));
+        environment.push_back("TASKHAND_FIXTURE_NATIVE_CODE=" + PROVIDER_CODE);
+        m_port = free_port();
+        auto server = util::spawn({AGENT_SERVER,
+                                   {"--host", "127.0.0.1", "--port", std::to_string(m_port)},
+                                   environment,
+                                   util::Stdio::null(),
+                                   util::Stdio::null(),
+                                   util::Stdio::inherit()});
+        ASSERT_TRUE(server) << server.error();
+        m_server = std::move(*server);
+        ASSERT_TRUE(eventually([&] { return accepts_connections(m_port); }));
+    }
+    void TearDown() override {
+        if (m_server) {
+            util::kill_child(*m_server);
+            util::reap_child(*m_server);
+        }
+        m_provider.reset();
+        std::filesystem::remove_all(m_dir);
+    }
+
+    std::filesystem::path m_dir;
+    std::unique_ptr<account_auth::testing::StandInProvider> m_provider;
+    int m_port = 0;
+    std::optional<util::ChildProcess> m_server;
+};
+
+// Runs `body` in the main page once its page API is there.
+std::string when_ready(const std::string& body) {
+    return "(async () => { if (!window.__BRIMLY__) return; "
+           "const invoke = window.__BRIMLY__.core.invoke; " +
+           body + " })();";
+}
+
+// Whether a window transient for the main window (the sign-in window) is open.
+bool sign_in_window_open(const framework::AppHandle& app) {
+    auto open = std::make_shared<std::promise<bool>>();
+    auto answer = open->get_future();
+    app.post_to_main([open] {
+        bool found = false;
+        GList* toplevels = gtk_window_list_toplevels();
+        for (GList* item = toplevels; item; item = item->next) {
+            GtkWindow* parent = gtk_window_get_transient_for(GTK_WINDOW(item->data));
+            const char* title = parent ? gtk_window_get_title(parent) : nullptr;
+            found = found || (title && std::string_view(title) == "Brimly Tessaro" &&
+                              gtk_widget_get_visible(GTK_WIDGET(item->data)));
+        }
+        g_list_free(toplevels);
+        open->set_value(found);
+    });
+    return answer.wait_for(STEP_LIMIT) == std::future_status::ready && answer.get();
+}
+
+TEST_F(NativeSignIn, AccountViewSignsInThroughThePrivateWindow) {
+    account_auth_native::GtkPlatform platform;
+    platform.allow_tls_certificate_for_host_ForTesting(m_provider->certificate(), "127.0.0.1");
+    account_auth_native::AuthModule module{platform};
+    g_module = &module;
+
+    Reports reports;
+    shell::CommandServices services;
+    services.sign_in = account_auth::NativeBridge{test_entry, SIGN_IN_LIMIT};
+    auto shell_handler = shell::make_invoke_handler(std::move(services));
+    framework::AppBuilder builder;
+    builder.invoke_handler([&](framework::CommandCall& call) {
+        if (call.name != "report")
+            return shell_handler(call);
+        reports.add(std::get<Json>(call.payload));
+        call.responder.resolve(nullptr);
+        return true;
+    });
+    const std::string script = shell::build_init_script(static_cast<uint16_t>(m_port), TOKEN, "12");
+    builder.setup([&](const framework::AppHandle& app) -> framework::Result<void> {
+        return shell::build_main_window(app, script);
+    });
+    auto app = std::move(builder).build(context::build_app_context(context::embedded_asset_table()),
+                                        framework::make_gtk_backend());
+    ASSERT_TRUE(app) << app.error();
+    framework::AppHandle handle = app->handle();
+
+    std::vector<std::string> failures;
+    auto check = [&](bool ok, const std::string& what) {
+        if (!ok)
+            failures.push_back(what);
+        return ok;
+    };
+    std::thread driver([&] {
+        auto main = [&] { return handle.get_window("main"); };
+        auto run = [&](const std::string& body) {
+            if (auto window = main())
+                (void)window->eval(when_ready(body));
+        };
+        // The account view, then its sign-in button once the page knows it is signed out.
+        const bool clicked =
+            check(eventually([&] {
+                      run("if (location.hash !== '#/settings/account') location.hash = "
+                          "'#/settings/account';"
+                          "const view = document.querySelector('[data-testid=account]');"
+                          "const button = view && view.dataset.signedIn === 'false' && "
+                          "view.querySelector('button.primary');"
+                          "if (button && !button.disabled) { button.click(); "
+                          "await invoke('report', {clicked: true}); }");
+                      return reports.has("clicked", true);
+                  }),
+                  "the account view offered no sign-in");
+        if (clicked) {
+            check(eventually(
+                      [&] {
+                          run("const view = document.querySelector('[data-testid=account]');"
+                              "await invoke('report', {signed_in: view && view.dataset.signedIn, "
+                              "error: (view && view.querySelector('[role=alert]') || "
+                              "{}).textContent || null});");
+                          return reports.has("signed_in", "true");
+                      },
+                      SIGN_IN_LIMIT),
+                  "the account view never showed the account signed in");
+        }
+        const std::string asked = "/authorize?state=fixture-native-state&code=" + PROVIDER_CODE;
+        const auto provider_requests = m_provider->requests();
+        check(std::find(provider_requests.begin(), provider_requests.end(), asked) !=
+                  provider_requests.end(),
+              "the sign-in window did not load the provider's page");
+        const auto requests = recorded_requests(m_dir / "record.jsonl");
+        check(status_of(requests, "POST", "/v1/cloud/native/start") == 200,
+              "the page did not start a native sign-in");
+        check(status_of(requests, "POST", "/v1/cloud/native/complete") == 200,
+              "the page did not complete the sign-in with the provider's code");
+        check(status_of(requests, "POST", "/v1/cloud/native/cancel") == 0,
+              "the page cancelled the sign-in");
+        check(status_of(requests, "POST", "/v1/cloud/login") == 0,
+              "the page took the browser sign-in instead");
+        check(eventually([&] { return !sign_in_window_open(handle); }),
+              "the sign-in window stayed open");
+        handle.exit(failures.empty() ? FINISHED : FAILED);
+    });
+    const int code = app->run_return({});
+    driver.join();
+    g_module = nullptr;
+    for (const auto& failure : failures)
+        ADD_FAILURE() << failure;
+    EXPECT_EQ(code, FINISHED);
+}
+
+}  // namespace
