@@ -5,12 +5,9 @@
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -27,6 +24,7 @@
 #include "framework/app.hpp"
 #include "gtk/gtk_backend.hpp"
 #include "gtk/gtk_platform.hpp"
+#include "page_test_support.hpp"
 #include "stand_in_provider.hpp"
 #include "startup/startup_init_script.hpp"
 #include "util/process.hpp"
@@ -37,8 +35,11 @@ namespace {
 
 using namespace std::chrono_literals;
 using framework::Json;
+using page_test::eventually;
+using page_test::free_port;
+using page_test::Reports;
+using page_test::STEP_LIMIT;
 
-constexpr auto STEP_LIMIT = 20s;
 constexpr auto SIGN_IN_LIMIT = 45s;
 constexpr int FINISHED = 0;
 constexpr int FAILED = 2;
@@ -50,60 +51,6 @@ account_auth_native::AuthModule* g_module = nullptr;
 void test_entry(const char* request, void* context, void (*reply)(void*, const char*)) {
     g_module->authenticate(request, context, reply);
 }
-
-int free_port() {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
-
-bool accepts_connections(int port) {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    ::close(fd);
-    return ok;
-}
-
-template <typename F>
-bool eventually(F condition, std::chrono::milliseconds limit = STEP_LIMIT) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (condition())
-            return true;
-        std::this_thread::sleep_for(100ms);
-    }
-    return condition();
-}
-
-// The page's reports, as the test's "report" command receives them.
-class Reports {
-  public:
-    void add(Json report) {
-        std::lock_guard lock(m_mutex);
-        m_reports.push_back(std::move(report));
-    }
-    [[nodiscard]] bool has(const std::string& key, const Json& value) {
-        std::lock_guard lock(m_mutex);
-        for (const Json& report : m_reports)
-            if (report.is_object() && report.contains(key) && report[key] == value)
-                return true;
-        return false;
-    }
-
-  private:
-    std::mutex m_mutex;
-    std::vector<Json> m_reports;
-};
 
 // The development agent server's record of the requests it answered.
 std::vector<Json> recorded_requests(const std::filesystem::path& record) {
@@ -147,21 +94,19 @@ class NativeSignIn : public ::testing::Test {
                               m_provider->address("/authorize"));
         environment.push_back("TASKHAND_FIXTURE_NATIVE_CODE=" + PROVIDER_CODE);
         m_port = free_port();
-        auto server = util::spawn({AGENT_SERVER,
-                                   {"--host", "127.0.0.1", "--port", std::to_string(m_port)},
-                                   environment,
-                                   util::Stdio::null(),
-                                   util::Stdio::null(),
-                                   util::Stdio::inherit()});
+        auto server = page_test::ServerProcess::start(
+            {AGENT_SERVER,
+             {"--host", "127.0.0.1", "--port", std::to_string(m_port)},
+             environment,
+             util::Stdio::null(),
+             util::Stdio::null(),
+             util::Stdio::inherit()},
+            m_port);
         ASSERT_TRUE(server) << server.error();
         m_server = std::move(*server);
-        ASSERT_TRUE(eventually([&] { return accepts_connections(m_port); }));
     }
     void TearDown() override {
-        if (m_server) {
-            util::kill_child(*m_server);
-            util::reap_child(*m_server);
-        }
+        m_server.reset();
         m_provider.reset();
         std::filesystem::remove_all(m_dir);
     }
@@ -169,7 +114,7 @@ class NativeSignIn : public ::testing::Test {
     std::filesystem::path m_dir;
     std::unique_ptr<account_auth::testing::StandInProvider> m_provider;
     int m_port = 0;
-    std::optional<util::ChildProcess> m_server;
+    std::unique_ptr<page_test::ServerProcess> m_server;
 };
 
 // Runs `body` in the main page once its page API is there.
@@ -207,30 +152,17 @@ TEST_F(NativeSignIn, AccountViewSignsInThroughThePrivateWindow) {
     Reports reports;
     shell::CommandServices services;
     services.sign_in = account_auth::NativeBridge{test_entry, SIGN_IN_LIMIT};
-    auto shell_handler = shell::make_invoke_handler(std::move(services));
-    framework::AppBuilder builder;
-    builder.invoke_handler([&](framework::CommandCall& call) {
-        if (call.name != "report")
-            return shell_handler(call);
-        reports.add(std::get<Json>(call.payload));
-        call.responder.resolve(nullptr);
-        return true;
-    });
     const std::string script = shell::build_init_script(static_cast<uint16_t>(m_port), TOKEN, "12");
-    builder.setup([&](const framework::AppHandle& app) -> framework::Result<void> {
-        return shell::build_main_window(app, script);
-    });
-    auto app = std::move(builder).build(context::build_app_context(context::embedded_asset_table()),
-                                        framework::make_gtk_backend());
+    auto app =
+        page_test::build_shell_app(std::move(services), reports,
+                                   [&](const framework::AppHandle& app) -> framework::Result<void> {
+                                       return shell::build_main_window(app, script);
+                                   });
     ASSERT_TRUE(app) << app.error();
     framework::AppHandle handle = app->handle();
 
-    std::vector<std::string> failures;
-    auto check = [&](bool ok, const std::string& what) {
-        if (!ok)
-            failures.push_back(what);
-        return ok;
-    };
+    page_test::Failures failures;
+    auto check = [&](bool ok, const std::string& what) { return failures.check(ok, what); };
     std::thread driver([&] {
         auto main = [&] { return handle.get_window("main"); };
         auto run = [&](const std::string& body) {
@@ -283,8 +215,7 @@ TEST_F(NativeSignIn, AccountViewSignsInThroughThePrivateWindow) {
     const int code = app->run_return({});
     driver.join();
     g_module = nullptr;
-    for (const auto& failure : failures)
-        ADD_FAILURE() << failure;
+    failures.report();
     EXPECT_EQ(code, FINISHED);
 }
 

@@ -5,12 +5,9 @@
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -24,79 +21,21 @@
 #include "dispatcher.hpp"
 #include "framework/app.hpp"
 #include "gtk/gtk_backend.hpp"
+#include "page_test_support.hpp"
 #include "util/process.hpp"
 
 namespace {
 
 using namespace std::chrono_literals;
 using framework::Json;
+using page_test::eventually;
+using page_test::free_port;
+using page_test::Reports;
+using page_test::STEP_LIMIT;
 
-constexpr auto STEP_LIMIT = 20s;
 constexpr int FINISHED = 0;
 constexpr int FAILED = 2;
 const std::string TOKEN = "e2eStudioToken_0123456789";
-
-int free_port() {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
-
-bool accepts_connections(int port) {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    ::close(fd);
-    return ok;
-}
-
-// The page's reports, as the test's "report" command receives them.
-class Reports {
-  public:
-    void add(Json report) {
-        std::lock_guard lock(m_mutex);
-        m_reports.push_back(std::move(report));
-        m_changed.notify_all();
-    }
-    // The first report holding `key`, waiting for it up to the step limit.
-    std::optional<Json> wait_for(const std::string& key,
-                                 std::chrono::milliseconds limit = STEP_LIMIT) {
-        std::unique_lock lock(m_mutex);
-        std::optional<Json> found;
-        m_changed.wait_for(lock, limit, [&] {
-            for (const Json& report : m_reports)
-                if (report.is_object() && report.contains(key))
-                    found = report;
-            return found.has_value();
-        });
-        return found;
-    }
-
-  private:
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    std::vector<Json> m_reports;
-};
-
-template <typename F>
-bool eventually(F condition) {
-    const auto deadline = std::chrono::steady_clock::now() + STEP_LIMIT;
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (condition())
-            return true;
-        std::this_thread::sleep_for(50ms);
-    }
-    return condition();
-}
 
 class ShellInWebview : public ::testing::Test {
   protected:
@@ -113,23 +52,20 @@ class ShellInWebview : public ::testing::Test {
         ::setenv("HELPMATE_STATE_DIR", (m_dir / "state").c_str(), 1);
 
         m_port = free_port();
-        auto server =
-            util::spawn({"python3",
-                         {"-m", "http.server", "--bind", "127.0.0.1", std::to_string(m_port),
-                          "--directory", (m_dir / "studio").string()},
-                         std::nullopt,
-                         util::Stdio::null(),
-                         util::Stdio::null(),
-                         util::Stdio::null()});
+        auto server = page_test::ServerProcess::start(
+            {"python3",
+             {"-m", "http.server", "--bind", "127.0.0.1", std::to_string(m_port), "--directory",
+              (m_dir / "studio").string()},
+             std::nullopt,
+             util::Stdio::null(),
+             util::Stdio::null(),
+             util::Stdio::null()},
+            m_port);
         ASSERT_TRUE(server) << server.error();
         m_server = std::move(*server);
-        ASSERT_TRUE(eventually([&] { return accepts_connections(m_port); }));
     }
     void TearDown() override {
-        if (m_server) {
-            util::kill_child(*m_server);
-            util::reap_child(*m_server);
-        }
+        m_server.reset();
         std::filesystem::remove_all(m_dir);
     }
 
@@ -139,7 +75,7 @@ class ShellInWebview : public ::testing::Test {
 
     std::filesystem::path m_dir;
     int m_port = 0;
-    std::optional<util::ChildProcess> m_server;
+    std::unique_ptr<page_test::ServerProcess> m_server;
 };
 
 enum class DialogAnswer { Accept, Dismiss };
@@ -184,31 +120,17 @@ TEST_F(ShellInWebview, KeepAwakeAndTheStudioWindow) {
     Reports reports;
     shell::CommandServices services;
     services.keep_awake_helper = (m_dir / "helper").string();
-    auto shell_handler = shell::make_invoke_handler(std::move(services));
-
-    framework::AppBuilder builder;
-    builder.invoke_handler([&](framework::CommandCall& call) {
-        if (call.name != "report")
-            return shell_handler(call);
-        reports.add(std::get<Json>(call.payload));
-        call.responder.resolve(nullptr);
-        return true;
-    });
-    builder.setup([](const framework::AppHandle& app) -> framework::Result<void> {
-        app.manage(std::make_shared<shell::KeepAwakeState>(std::nullopt));
-        return shell::build_main_window(app, "window.__E2E__ = 1;");
-    });
-    auto app = std::move(builder).build(context::build_app_context(context::embedded_asset_table()),
-                                        framework::make_gtk_backend());
+    auto app = page_test::build_shell_app(
+        std::move(services), reports,
+        [](const framework::AppHandle& app) -> framework::Result<void> {
+            app.manage(std::make_shared<shell::KeepAwakeState>(std::nullopt));
+            return shell::build_main_window(app, "window.__E2E__ = 1;");
+        });
     ASSERT_TRUE(app) << app.error();
     framework::AppHandle handle = app->handle();
 
-    std::vector<std::string> failures;
-    auto check = [&](bool ok, const std::string& what) {
-        if (!ok)
-            failures.push_back(what);
-        return ok;
-    };
+    page_test::Failures failures;
+    auto check = [&](bool ok, const std::string& what) { return failures.check(ok, what); };
     std::thread driver([&] {
         auto main = [&] { return handle.get_window("main"); };
         // The page is up once its API answers.
@@ -319,8 +241,7 @@ TEST_F(ShellInWebview, KeepAwakeAndTheStudioWindow) {
     });
     const int code = app->run_return({});
     driver.join();
-    for (const auto& failure : failures)
-        ADD_FAILURE() << failure;
+    failures.report();
     EXPECT_EQ(code, FINISHED);
 
     std::ifstream starts(m_dir / "starts");
