@@ -160,7 +160,8 @@ TEST_F(RunningCopy, AnotherUserGetsNoAnswerAndHandsNothingOver) {
         if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0)
             ::_exit(11);
         const char message[] = R"({"args":["intruder"],"cwd":"/"})";
-        (void)::write(fd, message, sizeof(message) - 1);
+        // The listener may already have refused us; a closed peer must not end the child.
+        (void)::send(fd, message, sizeof(message) - 1, MSG_NOSIGNAL);
         ::shutdown(fd, SHUT_WR);
         char answer[8];
         // Closed or reset without a byte of answer.
