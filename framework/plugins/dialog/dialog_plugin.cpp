@@ -9,23 +9,6 @@ namespace framework::plugins {
 
 namespace {
 
-constexpr std::string_view ALERT_SCRIPT = R"JS((() => {
-  'use strict';
-  const api = window.__BRIMLY__;
-  if (!api || !api.core) return;
-  const show = (message, buttons) =>
-    api.core.invoke('plugin:dialog|message', {
-      message: message === undefined ? '' : String(message),
-      kind: 'info',
-      buttons,
-    });
-  window.alert = (message) => {
-    show(message, 'ok').catch((error) => console.error(error));
-  };
-  window.confirm = (message) => show(message, 'ok_cancel');
-})();
-)JS";
-
 // Calls the folder callback once: with the answer, or with nothing when it is
 // dropped unanswered (the main loop ended before the chooser was shown).
 class OnceFolderCallback {
@@ -81,10 +64,6 @@ void file_command(CommandCall call, Result<FileRequest> request) {
 
 }  // namespace
 
-std::string_view dialog_alert_script() {
-    return ALERT_SCRIPT;
-}
-
 DialogPlugin::DialogPlugin(std::unique_ptr<NativeDialogs> dialogs) : m_dialogs(std::move(dialogs)) {
     assert(m_dialogs && "the dialog plugin needs native dialogs");
 }
@@ -104,10 +83,6 @@ void DialogPlugin::register_commands(PluginCommands& commands) {
 Result<void> DialogPlugin::setup(const AppHandle& app) {
     m_main = &app.main_thread();
     return {};
-}
-
-std::vector<InitScript> DialogPlugin::init_scripts() const {
-    return {InitScript{std::string(ALERT_SCRIPT), FrameScope::main_frame_only}};
 }
 
 void DialogPlugin::pick_folder(FolderCallback done, FileDialogOptions options) {

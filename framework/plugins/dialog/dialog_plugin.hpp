@@ -1,8 +1,9 @@
 #pragma once
 
-// The "dialog" plugin: native message, open and save dialogs for the page,
-// a folder chooser for the application, and a page script that replaces
-// window.alert and window.confirm with the native message dialog.
+// The "dialog" plugin: native message, open and save dialogs for the page and
+// a folder chooser for the application. window.alert and window.confirm are
+// left to the webview, whose script dialogs are native message dialogs that
+// keep both synchronous.
 //
 // Commands (arguments as JSON object members):
 //   plugin:dialog|message  {message, title?, kind?: "info"|"warning"|"error",
@@ -14,10 +15,6 @@
 //                             when `multiple` is true
 //   plugin:dialog|save     {title?, defaultPath?, filters?} -> null or a path
 // Paths reach the page as UTF-8 with ill-formed bytes replaced by U+FFFD.
-//
-// The replaced window.alert(message) shows the dialog and returns at once;
-// window.confirm(message) returns a promise of the answer (a page cannot wait
-// for a native dialog synchronously).
 //
 // Thread safety: pick_folder() may be called from any thread once setup()
 // has run; the rest is main-thread only.
@@ -46,7 +43,6 @@ class DialogPlugin final : public Plugin {
     [[nodiscard]] std::string_view name() const override { return DIALOG_PLUGIN_NAME; }
     void register_commands(PluginCommands& commands) override;
     Result<void> setup(const AppHandle& app) override;
-    [[nodiscard]] std::vector<InitScript> init_scripts() const override;
 
     // A folder chooser for one folder, created on the main thread. Returns
     // at once; `done` runs later on the main thread (or at once, with
@@ -59,8 +55,5 @@ class DialogPlugin final : public Plugin {
     std::unique_ptr<NativeDialogs> m_dialogs;
     MainThread* m_main = nullptr;
 };
-
-// The script that replaces window.alert and window.confirm.
-[[nodiscard]] std::string_view dialog_alert_script();
 
 }  // namespace framework::plugins

@@ -10,6 +10,9 @@
 #include "context/app_context.hpp"
 #include "context/embedded_assets.hpp"
 #include "gtk/gtk_backend.hpp"
+#include "plugins/dialog/dialog_plugin.hpp"
+#include "plugins/dialog/gtk_dialogs.hpp"
+#include "plugins/opener/opener_plugin.hpp"
 
 namespace page_test {
 
@@ -96,6 +99,10 @@ framework::Result<framework::App> build_shell_app(shell::CommandServices service
                                                   framework::SetupHook setup) {
     auto shell_handler = shell::make_invoke_handler(std::move(services));
     framework::AppBuilder builder;
+    // The plugins that bring page scripts, as the application registers them.
+    builder.plugin(
+        std::make_unique<framework::plugins::DialogPlugin>(framework::plugins::make_gtk_dialogs()));
+    builder.plugin(std::make_unique<framework::plugins::OpenerPlugin>());
     builder.invoke_handler([shell_handler, &reports](framework::CommandCall& call) {
         if (call.name != "report")
             return shell_handler(call);

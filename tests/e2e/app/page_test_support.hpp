@@ -62,9 +62,9 @@ class Reports {
     std::vector<framework::Json> m_reports;
 };
 
-// The embedded page's app over the GTK backend with the shell's commands and
-// the test's "report" command, which hands the page's argument to `reports`.
-// `setup` opens the windows.
+// The embedded page's app over the GTK backend with the dialog and opener
+// plugins, the shell's commands and the test's "report" command, which hands the page's argument to
+// `reports`. `setup` opens the windows.
 [[nodiscard]] framework::Result<framework::App> build_shell_app(shell::CommandServices services,
                                                                 Reports& reports,
                                                                 framework::SetupHook setup);

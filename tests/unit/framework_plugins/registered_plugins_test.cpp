@@ -205,13 +205,16 @@ TEST_F(RegisteredPlugins, PickFolderAfterTheLoopEndedAnswersNothing) {
     EXPECT_EQ(folder, std::nullopt);
 }
 
-TEST_F(RegisteredPlugins, PagesGetTheAlertAndLinkScripts) {
+// alert() and confirm() stay the webview's own, which keeps them synchronous.
+TEST_F(RegisteredPlugins, PagesGetTheLinkScriptAndKeepTheirOwnAlert) {
     auto record = m_app->backend().window_record("main");
     ASSERT_TRUE(record);
     std::vector<std::string> sources;
-    for (const InitScript& script : record->config.init_scripts)
+    for (const InitScript& script : record->config.init_scripts) {
         sources.push_back(script.source);
-    EXPECT_THAT(sources, ::testing::Contains(std::string(dialog_alert_script())));
+        EXPECT_EQ(script.source.find("window.confirm"), std::string::npos);
+        EXPECT_EQ(script.source.find("window.alert"), std::string::npos);
+    }
     EXPECT_THAT(sources, ::testing::Contains(std::string(opener_link_script())));
 }
 

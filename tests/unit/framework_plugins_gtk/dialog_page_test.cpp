@@ -1,5 +1,6 @@
-// The dialog plugin in a real window: the page's alert and confirm reach
-// GtkMessageDialog, and the folder chooser answers the application once.
+// The dialog plugin in a real window: the page's alert and confirm are
+// synchronous GtkMessageDialogs, the plugin's own message dialog answers, and
+// the folder chooser answers the application once.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -27,7 +28,8 @@ window.addEventListener('DOMContentLoaded', async () => {
   const r = {};
   window.alert('Saved');
   r.alertReturned = true;
-  r.confirmed = await window.confirm('Delete the file?');
+  // A boolean, not a promise: the page waited for the answer.
+  r.confirmed = window.confirm('Delete the file?');
   r.asked = await __BRIMLY__.dialog.ask('Keep going?', { title: 'Question', kind: 'warning' });
   await __BRIMLY__.core.invoke('report', r);
 });
@@ -159,7 +161,7 @@ TEST_F(DialogPage, AlertAndConfirmReachTheMessageDialog) {
                    });
     ASSERT_EQ(code, 0) << "the page did not report in time";
     EXPECT_EQ(m_report.value("alertReturned", false), true);
-    EXPECT_EQ(m_report.value("confirmed", false), true);
+    EXPECT_EQ(m_report["confirmed"], true);
     EXPECT_EQ(m_report.value("asked", true), false);
     ASSERT_EQ(m_shown.size(), 3u);
     EXPECT_EQ(m_shown[0].text, "Saved");
@@ -168,15 +170,17 @@ TEST_F(DialogPage, AlertAndConfirmReachTheMessageDialog) {
     EXPECT_EQ(m_shown[2].type, GTK_MESSAGE_WARNING);
 }
 
-TEST_F(DialogPage, ConfirmCancelledResolvesFalse) {
+TEST_F(DialogPage, ConfirmCancelledOrDismissedIsFalse) {
     constexpr const char* script = R"JS(
 window.addEventListener('DOMContentLoaded', async () => {
-  await __BRIMLY__.core.invoke('report', { confirmed: await window.confirm('Really?') });
+  await __BRIMLY__.core.invoke('report', { confirmed: window.confirm('Really?') });
 });)JS";
-    int code = run([script](const AppHandle& app) { return open_main(app, {script}); },
-                   [](const std::string&) { return GTK_RESPONSE_CANCEL; });
-    ASSERT_EQ(code, 0);
-    EXPECT_EQ(m_report, (Json{{"confirmed", false}}));
+    for (gint response : {GTK_RESPONSE_CANCEL, GTK_RESPONSE_DELETE_EVENT}) {
+        int code = run([script](const AppHandle& app) { return open_main(app, {script}); },
+                       [response](const std::string&) { return response; });
+        ASSERT_EQ(code, 0);
+        EXPECT_EQ(m_report, (Json{{"confirmed", false}})) << "response " << response;
+    }
 }
 
 // The folder chooser, asked for from a worker as the application does;
