@@ -59,11 +59,12 @@ constexpr std::string_view PAGE_SCRIPT = R"JS((() => {
     fetch(api + '/__startup_trace?figures=' + encodeURIComponent(JSON.stringify(figures)) +
           '&resources=' + encodeURIComponent(JSON.stringify(loads)), { mode: 'no-cors' }).catch(() => {});
   };
-  // The bundle's first own work is to mark up <html>; its first render fills #root.
+  // Once the main bundle's modules have run, its entry marks <html> with the platform;
+  // its first render fills #root.
   const watch = new MutationObserver((changes) => {
     for (const change of changes) {
-      if (change.type === 'attributes' && change.target === document.documentElement)
-        seen.bundle_runs ??= now();
+      if (change.type === 'attributes' && change.attributeName === 'data-platform')
+        seen.bundle_evaluated ??= now();
       if (change.type === 'childList' && change.target.id === 'root')
         seen.first_render ??= now();
     }

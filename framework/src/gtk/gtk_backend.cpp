@@ -65,6 +65,7 @@ class GtkBackend final : public Backend {
     Result<void> initialize(BackendHost& host) override {
         if (!gtk_init_check(nullptr, nullptr))
             return fail("cannot open a display");
+        startup_trace::mark("display open");
         m_host = &host;
         m_context = gtk::new_app_web_context();
         g_signal_connect(m_context, "initialize-web-extensions",
@@ -77,6 +78,7 @@ class GtkBackend final : public Backend {
                     return std::unexpected(asset.error());
                 return to_scheme_response(std::move(*asset));
             });
+        startup_trace::mark("web context");
         return {};
     }
 

@@ -13,7 +13,7 @@ import { Logo } from "../../ui/Logo";
 import { ConversationView } from "../conversation/ConversationView";
 import { OnboardingDialog } from "../onboarding/OnboardingDialog";
 import { useAppVersion } from "../settings/GeneralSection";
-import { SettingsFrame } from "../settings/SettingsFrame";
+import { LazySettingsFrame as SettingsFrame } from "../settings/LazySettingsFrame";
 import { AutomationsView } from "../automations/AutomationsView";
 import { finishWatchedRun } from "../automations/watchRuns";
 import { AutomationToast } from "../sessions/AutomationToast";
