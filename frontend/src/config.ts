@@ -14,3 +14,6 @@ export const STUDIO_INSTALL_PAGE = "https://harness.example/install";
 
 /** The domain suffix of host names on a Tailscale network. */
 export const TAILNET_SUFFIX = ".ts.net";
+
+/** Where opted-in usage reports go. */
+export const USAGE_REPORTS_URL = "https://cloud.brimly.example/v1/analytics/events";

@@ -2,6 +2,7 @@ import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
 import { App } from "./App";
 import { cloudSignIn } from "./features/cloud/cloudSignIn";
+import { startUsageReports } from "./features/usage/usageReports";
 import { initLanguage } from "./i18n";
 import { apiToken } from "./shell/globals";
 import { prepareDocument } from "./shell/startPage";
@@ -14,6 +15,7 @@ initLanguage();
 function draw(): void {
   const root = document.getElementById("root");
   if (!root) return;
+  startUsageReports();
   createRoot(root).render(
     <StrictMode>
       <App />

@@ -4,6 +4,7 @@ import { appVersion, FALLBACK_VERSION, readSwitch, setSwitch } from "../../shell
 import { isDesktopMode } from "../../shell/pageApi";
 import { Switch } from "../../ui/Switch";
 import { UpdateCheckRow } from "../updates/UpdateCheckRow";
+import { UsageConsentRow } from "../usage/UsageConsentRow";
 
 export function useAppVersion(): string {
   const [version, setVersion] = useState(FALLBACK_VERSION);
@@ -86,6 +87,7 @@ export function GeneralSection({ version }: { version: string }) {
         </span>
       </div>
       {desktop && <UpdateCheckRow />}
+      {desktop && <UsageConsentRow />}
     </div>
   );
 }

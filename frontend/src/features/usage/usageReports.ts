@@ -1,0 +1,61 @@
+// The page's one usage reporter and the listeners that feed it.
+import i18next from "i18next";
+import { USAGE_REPORTS_URL } from "../../config";
+import { sendPlainWindowEvent, WINDOW_EVENTS } from "../../shell/events";
+import { platform } from "../../shell/globals";
+import { isDesktopMode } from "../../shell/pageApi";
+import { readStorage, removeStorage, writeStorage } from "../../shell/storage";
+import { featureOfHash } from "./usageEvents";
+import { FLUSH_MS, TICK_MS, UsageReporter } from "./usageReporter";
+
+let reporter: UsageReporter | null = null;
+
+export function usageReporter(): UsageReporter {
+  reporter ??= new UsageReporter({
+    url: USAGE_REPORTS_URL,
+    desktop: isDesktopMode(),
+    platform: platform(),
+    locale: () => i18next.language || "en",
+    storage: { read: readStorage, write: writeStorage, remove: removeStorage },
+    doNotTrack: () => window.navigator.doNotTrack ?? null,
+    fetch: (input, init) => window.fetch(input, init),
+    uuid: () => crypto.randomUUID(),
+    now: () => Date.now(),
+    announce: () => sendPlainWindowEvent(WINDOW_EVENTS.usagePreference),
+  });
+  return reporter;
+}
+
+/** Starts the reports for this page load; returns the cleanup. */
+export function startUsageReports(win: Window = window): () => void {
+  if (!isDesktopMode()) return () => undefined;
+  const usage = usageReporter();
+  void usage.deleteKeptInstall();
+  usage.record("app_open");
+  usage.record("screen_view", { feature: featureOfHash(win.location.hash) });
+
+  const onHash = () => usage.record("screen_view", { feature: featureOfHash(win.location.hash) });
+  const onInput = () => usage.noteInput();
+  const onAway = () => usage.pageAway();
+  const onVisibility = () => {
+    if (win.document.visibilityState === "hidden") usage.pageAway();
+  };
+  const tick = win.setInterval(() => usage.tick(win.document.visibilityState === "visible" && win.document.hasFocus()), TICK_MS);
+  const flush = win.setInterval(() => void usage.flush(), FLUSH_MS);
+  win.addEventListener("hashchange", onHash);
+  win.addEventListener("pointerdown", onInput, true);
+  win.addEventListener("keydown", onInput, true);
+  win.addEventListener("blur", onAway);
+  win.addEventListener("pagehide", onAway);
+  win.document.addEventListener("visibilitychange", onVisibility);
+  return () => {
+    win.clearInterval(tick);
+    win.clearInterval(flush);
+    win.removeEventListener("hashchange", onHash);
+    win.removeEventListener("pointerdown", onInput, true);
+    win.removeEventListener("keydown", onInput, true);
+    win.removeEventListener("blur", onAway);
+    win.removeEventListener("pagehide", onAway);
+    win.document.removeEventListener("visibilitychange", onVisibility);
+  };
+}
