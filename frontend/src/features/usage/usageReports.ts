@@ -42,20 +42,18 @@ export function startUsageReports(win: Window = window): () => void {
   };
   const tick = win.setInterval(() => usage.tick(win.document.visibilityState === "visible" && win.document.hasFocus()), TICK_MS);
   const flush = win.setInterval(() => void usage.flush(), FLUSH_MS);
-  win.addEventListener("hashchange", onHash);
-  win.addEventListener("pointerdown", onInput, true);
-  win.addEventListener("keydown", onInput, true);
-  win.addEventListener("blur", onAway);
-  win.addEventListener("pagehide", onAway);
-  win.document.addEventListener("visibilitychange", onVisibility);
+  const listeners: [EventTarget, string, () => void, boolean][] = [
+    [win, "hashchange", onHash, false],
+    [win, "pointerdown", onInput, true],
+    [win, "keydown", onInput, true],
+    [win, "blur", onAway, false],
+    [win, "pagehide", onAway, false],
+    [win.document, "visibilitychange", onVisibility, false],
+  ];
+  for (const [target, name, handler, capture] of listeners) target.addEventListener(name, handler, capture);
   return () => {
     win.clearInterval(tick);
     win.clearInterval(flush);
-    win.removeEventListener("hashchange", onHash);
-    win.removeEventListener("pointerdown", onInput, true);
-    win.removeEventListener("keydown", onInput, true);
-    win.removeEventListener("blur", onAway);
-    win.removeEventListener("pagehide", onAway);
-    win.document.removeEventListener("visibilitychange", onVisibility);
+    for (const [target, name, handler, capture] of listeners) target.removeEventListener(name, handler, capture);
   };
 }
