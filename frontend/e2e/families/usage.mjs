@@ -36,7 +36,9 @@ export const tests = [
       await consent.click();
       await eventually(() => sent.length, (n) => n === 2, { what: "the deletion" });
       assert.deepEqual(sent[1], { method: "DELETE", body: { install_id: install }, cookie: null });
-      assert.equal(await page.evaluate(() => localStorage.getItem("brimly.usage.delete.v1")), null);
+      await eventually(() => page.evaluate(() => localStorage.getItem("brimly.usage.delete.v1")), (kept) => kept === null, {
+        what: "the kept id forgotten after the answer",
+      });
       await page.reload();
       await consent.waitFor();
       await page.waitForTimeout(300);
