@@ -1,7 +1,7 @@
 // The cloud account view: signing out, and the status it keeps reading.
 import { assert, eventually, noViolations } from "../assert.mjs";
 import { auditView } from "../axe.mjs";
-import { openPage } from "../page.mjs";
+import { DEFAULT_ANSWERS, openPage } from "../page.mjs";
 
 export const tests = [
   {
@@ -12,7 +12,7 @@ export const tests = [
       const page = await openPage(t.context, t.pageOrigin, agent, {
         hash: "#/settings/account",
         storage: { "vyx.cloud.org": "org_personal", "taskhand.lang": "de" },
-        answers: { app_version: "1.0.6" },
+        answers: { ...DEFAULT_ANSWERS, account_authenticate: { ok: true, code: "fixture-code" } },
       });
       const account = page.locator("[data-testid=account]");
       await eventually(() => account.getAttribute("data-signed-in"), (s) => s === "false", { what: "status read" });
