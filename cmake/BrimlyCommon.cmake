@@ -23,13 +23,6 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   add_compile_options("$<$<COMPILE_LANGUAGE:CXX>:SHELL:-include ${CMAKE_CURRENT_LIST_DIR}/clang_std_expected.h>")
 endif()
 
-# The fuzz build compiles toml++ into the code that parses (Debian ships it as a shared
-# library), so the fuzzer sees inside the parser.
-if(BRIMLY_BUILD_FUZZ)
-  add_library(tomlplusplus::tomlplusplus INTERFACE IMPORTED GLOBAL)
-  target_compile_definitions(tomlplusplus::tomlplusplus INTERFACE TOML_HEADER_ONLY=1)
-endif()
-
 # Display tests run under a private X server and session bus so nothing outlives them.
 set(BRIMLY_GUI_RUNNER ${CMAKE_SOURCE_DIR}/tests/gui-run)
 
