@@ -65,6 +65,9 @@ export const tests = [
       await auditView(page, "the team pane");
       await tab(page, "settings").click();
       await rail(page).getByText("temperature").waitFor();
+      await rail(page).getByRole("radio", { name: "To the inbox" }).click();
+      await eventually(() => rail(page).getByRole("radio", { name: "To the inbox" }).getAttribute("aria-checked"), (v) => v === "true", { what: "inbox attendance" });
+      assert.deepEqual(http(agent, "POST", "/v1/sessions/s_site_nav/unattended").map((r) => r.body), [{ attendance: "inbox" }]);
       await auditView(page, "the session settings pane");
 
       await page.locator("[data-testid=toggle-rail]").click();

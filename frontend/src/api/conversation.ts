@@ -27,6 +27,11 @@ export async function getAttendance(sessionId: string): Promise<Attendance> {
   return readAttendance(body);
 }
 
+export async function setAttendance(sessionId: string, attendance: Attendance): Promise<JsonObject> {
+  const { body } = await getJson(`${sessionUrl(sessionId)}/unattended`, jsonBody({ attendance }, { method: "POST" }));
+  return body;
+}
+
 /** Call ids of the session's inbox items that are already resolved there. */
 export async function getResolvedInboxCalls(sessionId: string): Promise<string[]> {
   const items = await getSessionInbox(sessionId);

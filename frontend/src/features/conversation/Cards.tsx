@@ -3,6 +3,7 @@ import { useTranslation } from "react-i18next";
 import { text, type JsonObject } from "../../api/json";
 import { multiQuestionAnswer, SKIP_ANSWER } from "../../ws/clientMessages";
 import { RUNNING_STATUS, type Entry } from "./entries";
+import { subQuestions, type SubQuestion } from "./questions";
 import type { ToolNotes } from "./toolNotes";
 import type { ConvText } from "./texts";
 
@@ -98,23 +99,13 @@ function optionLabels(options: unknown): string[] {
   });
 }
 
-interface SubQuestion {
-  question: string;
-  header?: string;
-}
-
-function subQuestions(value: unknown): SubQuestion[] {
-  if (!Array.isArray(value)) return [];
-  return value.flatMap((item) => {
-    if (typeof item !== "object" || item === null) return [];
-    const record = item as JsonObject;
-    const question = text(record.question) ?? text(record.text) ?? "";
-    return question || text(record.header) ? [{ question, header: text(record.header) }] : [];
-  });
-}
-
 /** Several questions answered together, as one object from header (or question) to answer. */
-function MultiQuestion({ questions, onAnswer }: { questions: SubQuestion[]; onAnswer: (answer: string | null) => void }) {
+export function QuestionInputs({ questions, onSubmit, onSkip, submitLabel }: {
+  questions: SubQuestion[];
+  onSubmit: (answers: string[]) => void;
+  onSkip: () => void;
+  submitLabel?: string;
+}) {
   const { t } = useTranslation();
   const [answers, setAnswers] = useState<string[]>(() => questions.map(() => ""));
   return (
@@ -122,7 +113,7 @@ function MultiQuestion({ questions, onAnswer }: { questions: SubQuestion[]; onAn
       className="multi-question"
       onSubmit={(event) => {
         event.preventDefault();
-        onAnswer(multiQuestionAnswer(questions.map((q, i) => ({ ...q, answer: answers[i] || SKIP_ANSWER }))));
+        onSubmit(answers);
       }}
     >
       {questions.map((q, index) => (
@@ -137,13 +128,23 @@ function MultiQuestion({ questions, onAnswer }: { questions: SubQuestion[]; onAn
       ))}
       <div className="request-actions">
         <button type="submit" className="button primary">
-          {t("conv.question.answer")}
+          {submitLabel ?? t("conv.question.answer")}
         </button>
-        <button type="button" className="button" onClick={() => onAnswer(null)}>
+        <button type="button" className="button" onClick={onSkip}>
           {t("conv.question.skip")}
         </button>
       </div>
     </form>
+  );
+}
+
+function MultiQuestion({ questions, onAnswer }: { questions: SubQuestion[]; onAnswer: (answer: string | null) => void }) {
+  return (
+    <QuestionInputs
+      questions={questions}
+      onSubmit={(answers) => onAnswer(multiQuestionAnswer(questions.map((q, i) => ({ ...q, answer: answers[i] || SKIP_ANSWER }))))}
+      onSkip={() => onAnswer(null)}
+    />
   );
 }
 

@@ -3,7 +3,9 @@ import { useTranslation } from "react-i18next";
 import { isObject, text, type JsonObject } from "../../api/json";
 import type { InboxItem } from "../../api/inbox";
 import { argumentsText } from "../conversation/entries";
-import { approvalChoices, planGate, subQuestions, type InboxAnswer } from "./inboxRules";
+import { QuestionInputs } from "../conversation/Cards";
+import { subQuestions } from "../conversation/questions";
+import { approvalChoices, planGate, type InboxAnswer } from "./inboxRules";
 
 interface CardProps {
   item: InboxItem;
@@ -101,10 +103,10 @@ function PlanActions({ item, onAnswer }: CardProps) {
     <>
       {plan && <p className="request-text" dir="auto">{plan}</p>}
       {gate === "team" && members.length > 0 && (
-        <fieldset className="inbox-members">
+        <fieldset className="request-members">
           <legend>{t("inbox.plan.members")}</legend>
           {members.map((member, index) => (
-            <label key={index} className="inbox-check">
+            <label key={index} className="request-check">
               <input
                 type="checkbox"
                 checked={chosen[index] ?? false}
@@ -125,7 +127,7 @@ function PlanActions({ item, onAnswer }: CardProps) {
         </ul>
       )}
       {gate === "team" && (
-        <label className="inbox-check">
+        <label className="request-check">
           <input type="checkbox" checked={enableChat} onChange={(event) => setEnableChat(event.target.checked)} />
           <span>{t("inbox.plan.enableChat")}</span>
         </label>
@@ -148,18 +150,12 @@ function QuestionActions({ item, onAnswer }: CardProps) {
   const { t } = useTranslation();
   const several = subQuestions(item.data.questions);
   const questions = several.length > 0 ? several : [{ question: text(item.data.question) ?? item.body ?? "", header: text(item.data.header) }];
-  const options = Array.isArray(item.data.options) ? item.data.options.map(labelOf).filter(Boolean) : [];
-  const [answers, setAnswers] = useState<string[]>(() => questions.map(() => ""));
+  const options = several.length === 0 && Array.isArray(item.data.options) ? item.data.options.map(labelOf).filter(Boolean) : [];
   const allowText = item.data.allow_text !== false || several.length > 0;
+  const skip = () => onAnswer({ kind: "question", answers: questions.map(() => null) });
   return (
-    <form
-      className="multi-question"
-      onSubmit={(event) => {
-        event.preventDefault();
-        onAnswer({ kind: "question", answers: answers.map((a) => a.trim() || null) });
-      }}
-    >
-      {several.length === 0 && options.length > 0 && (
+    <>
+      {options.length > 0 && (
         <div className="request-actions">
           {options.map((option) => (
             <button key={option} type="button" className="button" onClick={() => onAnswer({ kind: "question", answers: [option] })}>
@@ -168,28 +164,16 @@ function QuestionActions({ item, onAnswer }: CardProps) {
           ))}
         </div>
       )}
-      {allowText &&
-        questions.map((q, index) => (
-          <label key={index} className="multi-question-row">
-            <span dir="auto">{q.header ? `${q.header}: ${q.question}` : q.question}</span>
-            <input
-              className="request-input"
-              value={answers[index] ?? ""}
-              onChange={(event) => setAnswers((all) => all.map((a, i) => (i === index ? event.target.value : a)))}
-            />
-          </label>
-        ))}
-      <div className="request-actions">
-        {allowText && (
-          <button type="submit" className="button primary">
-            {t("inbox.question.answer")}
+      {allowText ? (
+        <QuestionInputs questions={questions} onSubmit={(answers) => onAnswer({ kind: "question", answers: answers.map((a) => a.trim() || null) })} onSkip={skip} />
+      ) : (
+        <div className="request-actions">
+          <button type="button" className="button" onClick={skip}>
+            {t("inbox.question.skip")}
           </button>
-        )}
-        <button type="button" className="button" onClick={() => onAnswer({ kind: "question", answers: questions.map(() => null) })}>
-          {t("inbox.question.skip")}
-        </button>
-      </div>
-    </form>
+        </div>
+      )}
+    </>
   );
 }
 

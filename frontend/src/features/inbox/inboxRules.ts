@@ -1,6 +1,7 @@
 import { isObject, text } from "../../api/json";
 import type { InboxItem } from "../../api/inbox";
 import { multiQuestionAnswer, SKIP_ANSWER } from "../../ws/clientMessages";
+import { subQuestions } from "../conversation/questions";
 
 // How each kind of inbox item is answered, as the resolution text the agent server expects.
 
@@ -13,20 +14,6 @@ export type InboxAnswer =
   | { kind: "plan"; approved: boolean; feedback?: string; enableChat?: boolean; members?: readonly unknown[] }
   | { kind: "question"; answers: readonly (string | null)[] }
   | { kind: "dismiss" };
-
-export interface SubQuestion {
-  question: string;
-  header?: string;
-}
-
-export function subQuestions(value: unknown): SubQuestion[] {
-  if (!Array.isArray(value)) return [];
-  return value.flatMap((item) => {
-    if (!isObject(item)) return [];
-    const question = text(item.question) ?? text(item.text) ?? "";
-    return question || text(item.header) ? [{ question, header: text(item.header) }] : [];
-  });
-}
 
 /** "always_task" is offered only where the item names the task and what the standing rule covers. */
 export function approvalChoices(item: Pick<InboxItem, "data">): ApprovalResolution[] {

@@ -63,7 +63,7 @@ export function AccessPane({ sessionId, persona }: { sessionId: string; persona?
         </ul>
         <form className="pane-form" onSubmit={add}>
           <input className="request-input" dir="ltr" value={path} onChange={(e) => setPath(e.target.value)} aria-label={t("panes.access.folderPath")} placeholder={t("panes.access.folderPath")} />
-          <label className="inbox-check">
+          <label className="request-check">
             <input type="checkbox" checked={writable} onChange={(e) => setWritable(e.target.checked)} />
             <span>{t("panes.access.writable")}</span>
           </label>

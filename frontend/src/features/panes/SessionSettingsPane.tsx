@@ -2,6 +2,8 @@ import { useState } from "react";
 import { useTranslation } from "react-i18next";
 import { isObject, listOf, text, type JsonObject } from "../../api/json";
 import { getModelSettings, getProjectMenu, saveModelSettings, setBinding, setProjectName } from "../../api/sessionProject";
+import { getAttendance, setAttendance, type Attendance } from "../../api/conversation";
+import { Segmented } from "../../ui/Segmented";
 import { useResource } from "./useResource";
 
 // The session's project is of this kind unless the menu names its own.
@@ -103,9 +105,37 @@ function Project({ sessionId }: { sessionId: string }) {
   );
 }
 
+const ATTENDANCE: Attendance[] = ["attended", "inbox", "auto"];
+
+/** Whether requests wait in the conversation, go to the inbox, or are decided automatically. */
+function AttendanceChoice({ sessionId }: { sessionId: string }) {
+  const { t } = useTranslation();
+  const current = useResource(sessionId, () => getAttendance(sessionId));
+  const [failed, setFailed] = useState(false);
+  const choose = (attendance: Attendance) =>
+    void setAttendance(sessionId, attendance)
+      .then((reply) => setFailed(reply.ok === false))
+      .catch(() => setFailed(true))
+      .finally(current.reload);
+  return (
+    <section className="pane-section" aria-label={t("panes.settings.attendance")}>
+      <h3>{t("panes.settings.attendance")}</h3>
+      <Segmented
+        label={t("panes.settings.attendance")}
+        value={current.data ?? "attended"}
+        onChange={choose}
+        options={ATTENDANCE.map((value) => ({ value, label: t(`panes.settings.attendanceModes.${value}`) }))}
+        testId="attendance"
+      />
+      {failed && <p className="pane-error" role="alert">{t("panes.failed")}</p>}
+    </section>
+  );
+}
+
 export function SessionSettingsPane({ sessionId, model }: { sessionId: string; model?: string }) {
   return (
     <div data-testid="session-settings">
+      <AttendanceChoice sessionId={sessionId} />
       <ModelSettings sessionId={sessionId} model={model} />
       <Project sessionId={sessionId} />
     </div>
