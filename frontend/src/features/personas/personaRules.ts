@@ -1,3 +1,5 @@
+import { base64 } from "../../lib/base64";
+
 /** The id a new persona gets from its name: lower-case letters, digits and single dashes. */
 export function personaIdFromName(name: string): string {
   return name
@@ -21,9 +23,5 @@ export function uniquePersonaId(name: string, taken: readonly string[]): string 
 
 /** The file as Base64, for sending a package in a JSON body. */
 export async function fileAsBase64(file: Blob): Promise<string> {
-  const bytes = new Uint8Array(await file.arrayBuffer());
-  let binary = "";
-  const chunk = 0x8000;
-  for (let i = 0; i < bytes.length; i += chunk) binary += String.fromCharCode(...bytes.subarray(i, i + chunk));
-  return btoa(binary);
+  return base64(new Uint8Array(await file.arrayBuffer()));
 }

@@ -11,6 +11,7 @@ import { MachinesSection, type ApprovalRequest } from "../machines/MachinesSecti
 import { MemorySection } from "../memory/MemorySection";
 import { ModelsSection } from "../models/ModelsSection";
 import { PersonasSection } from "../personas/PersonasSection";
+import { SkillsSection } from "../skillSettings/SkillsSection";
 import { AppearanceSection } from "./AppearanceSection";
 import { CustomizationSection } from "./CustomizationSection";
 import { GeneralSection } from "./GeneralSection";
@@ -59,6 +60,7 @@ function SectionBody({ section, version, approval, machineId, modelId }: Section
   if (section === "memory") return <MemorySection machineId={machineId} />;
   if (section === "tools") return <ToolsSection machineId={machineId} />;
   if (section === "personas") return <PersonasSection machineId={machineId} />;
+  if (section === "skills") return <SkillsSection machineId={machineId} />;
   if (section === "customization") return <CustomizationSection machineId={machineId} />;
   return <p className="muted section-unavailable">{t("settings.unavailable")}</p>;
 }

@@ -1,0 +1,176 @@
+import { useId, useRef, useState } from "react";
+import { useTranslation } from "react-i18next";
+import { changeSkill, confirmSkillUpload, createSkill, deleteSkill, listSkills, revealSkill, uploadSkill, type Skill, type SkillScope } from "../../api/skills";
+import { useLoader, useSave } from "../../lib/useLoader";
+import { ConfirmButton, ErrorNote, Field, TextArea } from "../../ui/Form";
+
+function SkillItem({ skill, machineId, onChanged }: { skill: Skill; machineId?: string | null; onChanged: () => void }) {
+  const { t } = useTranslation();
+  const [draft, setDraft] = useState<string | null>(null);
+  const { save, busy, error } = useSave(() => {
+    setDraft(null);
+    onChanged();
+  });
+  const reveal = useSave();
+  return (
+    <li className="setting-row" data-skill={skill.name}>
+      <div className="setting-text">
+        <h3 dir="ltr">
+          {skill.name} {skill.scope && <span className="tag">{t(`skillSettings.scope.${skill.scope}`, { defaultValue: skill.scope })}</span>}
+        </h3>
+        {draft === null ? (
+          skill.description && <p dir="auto">{skill.description}</p>
+        ) : (
+          <Field label={t("skillSettings.description")} value={draft} onChange={setDraft} />
+        )}
+        <ErrorNote error={error ?? reveal.error} />
+      </div>
+      <div className="form-actions">
+        {draft === null ? (
+          <>
+            <button type="button" className="button small" onClick={() => setDraft(skill.description ?? "")} aria-label={t("skillSettings.editNamed", { name: skill.name })}>
+              {t("forms.edit")}
+            </button>
+            <button type="button" className="button small" disabled={reveal.busy} onClick={() => void reveal.save(() => revealSkill(skill.name))}>
+              {t("skillSettings.reveal")}
+            </button>
+            <ConfirmButton
+              label={t("forms.delete")}
+              question={t("skillSettings.confirmDelete", { name: skill.name })}
+              confirmLabel={t("forms.delete")}
+              keepLabel={t("forms.keep")}
+              disabled={busy}
+              onConfirm={() => void save(() => deleteSkill(skill.name, { machine: machineId }))}
+            />
+          </>
+        ) : (
+          <>
+            <button type="button" className="button small" onClick={() => setDraft(null)}>
+              {t("forms.cancel")}
+            </button>
+            <button
+              type="button"
+              className="button small primary"
+              disabled={busy}
+              onClick={() => void save(() => changeSkill(skill.name, { description: draft.trim() }, machineId))}
+            >
+              {t("forms.save")}
+            </button>
+          </>
+        )}
+      </div>
+    </li>
+  );
+}
+
+function NewSkill({ machineId, onDone }: { machineId?: string | null; onDone: () => void }) {
+  const { t } = useTranslation();
+  const [name, setName] = useState("");
+  const [description, setDescription] = useState("");
+  const [instructions, setInstructions] = useState("");
+  const { save, busy, error, setError } = useSave(onDone);
+  const submit = () => {
+    if (!name.trim()) return setError(t("skillSettings.nameRequired"));
+    void save(() => createSkill({ name: name.trim(), description: description.trim(), instructions: instructions.trim() }, machineId));
+  };
+  return (
+    <section className="settings-group" aria-label={t("skillSettings.newTitle")} data-testid="skill-editor">
+      <h3 className="group-title">{t("skillSettings.newTitle")}</h3>
+      <div className="form-stack">
+        <Field label={t("skillSettings.name")} value={name} onChange={setName} dir="ltr" />
+        <Field label={t("skillSettings.description")} value={description} onChange={setDescription} />
+        <TextArea label={t("skillSettings.instructions")} value={instructions} onChange={setInstructions} rows={5} />
+        <ErrorNote error={error} />
+        <div className="form-actions">
+          <button type="button" className="button" onClick={onDone}>
+            {t("forms.cancel")}
+          </button>
+          <button type="button" className="button primary" disabled={busy} onClick={submit}>
+            {t("forms.save")}
+          </button>
+        </div>
+      </div>
+    </section>
+  );
+}
+
+function UploadSkill({ machineId, onDone }: { machineId?: string | null; onDone: () => void }) {
+  const { t } = useTranslation();
+  const input = useRef<HTMLInputElement>(null);
+  const scopeId = useId();
+  const [scope, setScope] = useState<SkillScope>("global");
+  const { save, busy, error } = useSave(onDone);
+  const upload = async (file: File | undefined) => {
+    if (!file) return;
+    const bytes = new Uint8Array(await file.arrayBuffer());
+    await save(async () => {
+      const sent = await uploadSkill({ name: file.name, bytes }, machineId);
+      if (!sent.token) return { ok: false, error: typeof sent.reply.error === "string" ? sent.reply.error : t("skillSettings.uploadFailed") };
+      return confirmSkillUpload(sent.token, { scope, machine: machineId });
+    });
+    if (input.current) input.current.value = "";
+  };
+  return (
+    <>
+      <div className="field">
+        <label htmlFor={scopeId}>{t("skillSettings.installFor")}</label>
+        <select id={scopeId} className="select" value={scope} onChange={(e) => setScope(e.target.value)}>
+          <option value="global">{t("skillSettings.scope.global")}</option>
+          <option value="workspace">{t("skillSettings.scope.workspace")}</option>
+        </select>
+      </div>
+      <input
+        ref={input}
+        type="file"
+        className="visually-hidden"
+        tabIndex={-1}
+        aria-hidden="true"
+        data-testid="skill-package"
+        onChange={(event) => void upload(event.target.files?.[0])}
+      />
+      <button type="button" className="button" disabled={busy} onClick={() => input.current?.click()}>
+        {t("skillSettings.upload")}
+      </button>
+      <ErrorNote error={error} />
+    </>
+  );
+}
+
+/** The skills the agent can run on request: create, describe, reveal, delete and upload them. */
+export function SkillsSection({ machineId }: { machineId?: string | null }) {
+  const { t } = useTranslation();
+  const skills = useLoader(() => listSkills({ machine: machineId }), machineId ?? "");
+  const [creating, setCreating] = useState(false);
+  return (
+    <>
+      {creating && (
+        <NewSkill
+          machineId={machineId}
+          onDone={() => {
+            setCreating(false);
+            skills.reload();
+          }}
+        />
+      )}
+      <div className="settings-group" data-testid="skills">
+        <h3 className="group-title">{t("skillSettings.title")}</h3>
+        <ErrorNote error={skills.error} />
+        {!skills.data && !skills.error && <p className="muted">{t("forms.loading")}</p>}
+        {skills.data && skills.data.length === 0 && <p className="muted">{t("skillSettings.none")}</p>}
+        {skills.data && skills.data.length > 0 && (
+          <ul className="plain-list">
+            {skills.data.map((skill) => (
+              <SkillItem key={`${skill.name}:${skill.description}`} skill={skill} machineId={machineId} onChanged={skills.reload} />
+            ))}
+          </ul>
+        )}
+        <div className="form-row">
+          <button type="button" className="button primary" onClick={() => setCreating(true)}>
+            {t("skillSettings.new")}
+          </button>
+          <UploadSkill machineId={machineId} onDone={skills.reload} />
+        </div>
+      </div>
+    </>
+  );
+}
