@@ -5,6 +5,9 @@ import { sendWindowEvent, useWindowEvent, WINDOW_EVENTS } from "../../shell/even
 import "../updates/updates.css";
 import { PhonePairing } from "../phone/PhonePairing";
 import { DeviceApproval } from "./DeviceApproval";
+import { MachineSecrets } from "./MachineSecrets";
+import { RemoteAccess } from "./RemoteAccess";
+import { Sandboxes } from "./Sandboxes";
 
 function MachineRow({ machine, onChanged }: { machine: Machine; onChanged: () => void }) {
   const { t } = useTranslation();
@@ -38,6 +41,7 @@ function MachineRow({ machine, onChanged }: { machine: Machine; onChanged: () =>
         />
         <p>{machine.connected ? t("machines.connected") : t("machines.offline")}</p>
         {confirming && <p>{t("machines.confirmRemove", { name: machine.name })}</p>}
+        {machine.connected && <MachineSecrets machineId={machine.id} />}
         {error && (
           <p className="form-error" role="alert">
             {error}
@@ -110,6 +114,8 @@ export function MachinesSection({ approval }: { approval?: ApprovalRequest | nul
         </ul>
       )}
     </div>
+    <RemoteAccess />
+    <Sandboxes />
     <PhonePairing />
     </>
   );

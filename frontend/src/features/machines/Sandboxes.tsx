@@ -1,0 +1,70 @@
+import { useCallback, useEffect, useState, type FormEvent } from "react";
+import { useTranslation } from "react-i18next";
+import { text } from "../../api/json";
+import { createSandbox, deleteSandbox, getSandboxes, type Sandboxes as SandboxList } from "../../api/sandboxes";
+
+/** The sandboxes of this computer, how many of its allowance are used, create and delete. */
+export function Sandboxes() {
+  const { t } = useTranslation();
+  const [list, setList] = useState<SandboxList | null>(null);
+  const [name, setName] = useState("");
+  const [busy, setBusy] = useState(false);
+  const [error, setError] = useState<string | null>(null);
+  const load = useCallback(() => {
+    void getSandboxes().then(setList);
+  }, []);
+  useEffect(load, [load]);
+
+  const run = (action: () => Promise<unknown>) => {
+    setBusy(true);
+    setError(null);
+    action()
+      .then(() => setName(""))
+      .catch((failure: unknown) => setError(failure instanceof Error ? failure.message : String(failure)))
+      .finally(() => {
+        setBusy(false);
+        load();
+      });
+  };
+  const create = (event: FormEvent) => {
+    event.preventDefault();
+    run(() => createSandbox(name.trim() || undefined));
+  };
+  return (
+    <div className="settings-group" data-testid="sandboxes">
+      <h3 className="group-title">{t("sandboxes.title")}</h3>
+      {list && <p className="muted">{t("sandboxes.used", { used: list.used, cap: list.cap })}</p>}
+      {list && list.sandboxes.length > 0 && (
+        <ul className="machine-list">
+          {list.sandboxes.map((sandbox) => {
+            const id = text(sandbox.name) ?? "";
+            return (
+              <li key={id} className="setting-row" data-sandbox={id}>
+                <div className="setting-text">
+                  <h3 dir="auto">{id}</h3>
+                </div>
+                <button type="button" className="button" disabled={busy} onClick={() => run(() => deleteSandbox(id))}>
+                  {t("sandboxes.delete", { name: id })}
+                </button>
+              </li>
+            );
+          })}
+        </ul>
+      )}
+      <form className="setting-row" onSubmit={create}>
+        <label className="connector-field inline">
+          <span>{t("sandboxes.name")}</span>
+          <input className="text-input" value={name} onChange={(event) => setName(event.target.value)} dir="auto" />
+        </label>
+        <button type="submit" className="button primary" disabled={busy}>
+          {t("sandboxes.create")}
+        </button>
+      </form>
+      {error && (
+        <p className="form-error" role="alert">
+          {error}
+        </p>
+      )}
+    </div>
+  );
+}
