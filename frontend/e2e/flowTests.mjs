@@ -401,9 +401,9 @@ export const flowTests = [
         window.__machinesChanged = 0;
         window.addEventListener("taskhand:machines-changed", () => window.__machinesChanged++);
       });
-      await row.getByRole("textbox").fill("  Render box ");
+      await row.getByRole("textbox", { name: "Machine name" }).fill("  Render box ");
       await row.getByRole("button", { name: "Rename" }).click();
-      await eventually(() => row.getByRole("textbox").inputValue(), (v) => v === "Render box", { what: "renamed" });
+      await eventually(() => row.getByRole("textbox", { name: "Machine name" }).inputValue(), (v) => v === "Render box", { what: "renamed" });
       const patch = agent.records().find((r) => r.method === "PATCH" && r.path === "/v1/machines/m-atlas");
       assert.deepEqual(patch.body, { name: "Render box" });
 
