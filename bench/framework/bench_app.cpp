@@ -88,11 +88,11 @@ class BenchAssets final : public AssetProvider {
   public:
     std::map<std::string, std::string> files;
 
-    std::optional<std::vector<std::uint8_t>> get(std::string_view path) const override {
+    std::optional<AssetBytes> get(std::string_view path) const override {
         auto found = files.find(std::string(path));
         if (found == files.end())
             return std::nullopt;
-        return std::vector<std::uint8_t>(found->second.begin(), found->second.end());
+        return AssetBytes(found->second.begin(), found->second.end());
     }
     void iter(const std::function<void(std::string_view, std::span<const std::uint8_t>)>& visit)
         const override {

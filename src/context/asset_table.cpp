@@ -11,11 +11,11 @@ framework::CspHashEntry to_entry(const StoredCspHash& hash) {
 
 }  // namespace
 
-std::optional<std::vector<std::uint8_t>> AssetTable::get(std::string_view path) const {
+std::optional<framework::AssetBytes> AssetTable::get(std::string_view path) const {
     const AssetEntry* entry = m_assets.find(path);
     if (!entry)
         return std::nullopt;
-    return brotli_decompress(entry->data);
+    return brotli_decompress(entry->data, entry->size);
 }
 
 void AssetTable::iter(

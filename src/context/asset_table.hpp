@@ -18,10 +18,12 @@ struct StoredCspHash {
     std::string_view text;
 };
 
-// One embedded file: its URL path and the file as one Brotli stream.
+// One embedded file: its URL path, the file as one Brotli stream, and the file's
+// length, which the stream must decode to exactly.
 struct AssetEntry {
     std::string_view path;
     std::span<const std::uint8_t> data;
+    std::size_t size = 0;
 };
 
 // The inline-script hashes of one HTML page.
@@ -61,9 +63,8 @@ class AssetTable final : public framework::AssetProvider {
           m_page_hashes(page_hashes) {}
 
     // The file's bytes, decompressed anew on every call; nothing for an unknown path
-    // or a stream that does not decode.
-    [[nodiscard]] std::optional<std::vector<std::uint8_t>> get(
-        std::string_view path) const override;
+    // or a stream that does not decode to the stored length.
+    [[nodiscard]] std::optional<framework::AssetBytes> get(std::string_view path) const override;
 
     // Every entry in slot order with its compressed bytes.
     void iter(const std::function<void(std::string_view, std::span<const std::uint8_t>)>& visit)

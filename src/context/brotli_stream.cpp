@@ -2,7 +2,6 @@
 
 #include <brotli/decode.h>
 
-#include <algorithm>
 #include <memory>
 
 namespace context {
@@ -14,39 +13,26 @@ struct DecoderDeleter {
 
 }  // namespace
 
-std::optional<std::vector<std::uint8_t>> brotli_decompress(std::span<const std::uint8_t> stream) {
+std::optional<framework::AssetBytes> brotli_decompress(std::span<const std::uint8_t> stream,
+                                                       std::size_t decoded_size) {
     std::unique_ptr<BrotliDecoderState, DecoderDeleter> decoder(
         BrotliDecoderCreateInstance(nullptr, nullptr, nullptr));
     if (!decoder)
         return std::nullopt;
 
-    // Start at the compressed size and double: text assets expand about fourfold, so
-    // this settles in two or three steps.
-    std::vector<std::uint8_t> out(std::max<std::size_t>(stream.size(), 64));
-    std::size_t written = 0;
+    framework::AssetBytes out;
+    out.resize(decoded_size);  // left uninitialised: the decoder writes every byte
     const std::uint8_t* next_in = stream.data();
     std::size_t available_in = stream.size();
-
-    for (;;) {
-        std::uint8_t* next_out = out.data() + written;
-        std::size_t available_out = out.size() - written;
-        const BrotliDecoderResult result = BrotliDecoderDecompressStream(
-            decoder.get(), &available_in, &next_in, &available_out, &next_out, nullptr);
-        written = out.size() - available_out;
-        switch (result) {
-            case BROTLI_DECODER_RESULT_SUCCESS:
-                if (available_in != 0)
-                    return std::nullopt;
-                out.resize(written);
-                return out;
-            case BROTLI_DECODER_RESULT_NEEDS_MORE_OUTPUT:
-                out.resize(out.size() * 2);
-                break;
-            case BROTLI_DECODER_RESULT_NEEDS_MORE_INPUT:
-            case BROTLI_DECODER_RESULT_ERROR:
-                return std::nullopt;
-        }
-    }
+    std::uint8_t* next_out = out.data();
+    std::size_t available_out = out.size();
+    // One call: the whole stream in, the whole file out. A stream that wants more room
+    // than its stated length says NEEDS_MORE_OUTPUT and is refused like a broken one.
+    const BrotliDecoderResult result = BrotliDecoderDecompressStream(
+        decoder.get(), &available_in, &next_in, &available_out, &next_out, nullptr);
+    if (result != BROTLI_DECODER_RESULT_SUCCESS || available_in != 0 || available_out != 0)
+        return std::nullopt;
+    return out;
 }
 
 }  // namespace context

@@ -120,7 +120,8 @@ std::expected<GeneratedTable, std::string> build_asset_table(const std::vector<S
     if (!compressed)
         return std::unexpected(compressed.error());
     for (const std::size_t index : asset_layout.slot_to_key)
-        table.assets.push_back(StoredAsset{files[index].url_path, std::move((*compressed)[index])});
+        table.assets.push_back(StoredAsset{files[index].url_path, std::move((*compressed)[index]),
+                                           files[index].bytes.size()});
     for (const std::size_t index : page_layout.slot_to_key)
         table.pages.push_back(std::move(pages[index]));
     return table;

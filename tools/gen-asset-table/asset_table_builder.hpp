@@ -14,6 +14,7 @@ namespace assetgen {
 struct StoredAsset {
     std::string url_path;
     std::vector<std::uint8_t> compressed;
+    std::size_t size = 0;  // of the file before compression
 };
 
 struct StoredPage {

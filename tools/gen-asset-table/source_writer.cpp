@@ -43,8 +43,9 @@ std::string table_source(const GeneratedTable& table, std::size_t blob_size) {
     out += "const AssetEntry ASSETS[] = {\n";
     std::size_t offset = 0;
     for (const StoredAsset& asset : table.assets) {
-        out += fmt::format("    {{{}, {{brimly_asset_blob + {}, {}}}}},\n",
-                           cpp_string_literal(asset.url_path), offset, asset.compressed.size());
+        out += fmt::format("    {{{}, {{brimly_asset_blob + {}, {}}}, {}}},\n",
+                           cpp_string_literal(asset.url_path), offset, asset.compressed.size(),
+                           asset.size);
         offset += asset.compressed.size();
     }
     out += "};\n";

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <new>
 #include <optional>
 #include <span>
 #include <string>
@@ -21,6 +23,31 @@
 
 namespace framework {
 
+// An allocator whose value-less construct leaves bytes uninitialised, so a buffer
+// sized for a decoder's output is not zero-filled only to be overwritten.
+template <typename T>
+struct UninitialisedAllocator : std::allocator<T> {
+    template <typename U>
+    struct rebind {
+        using other = UninitialisedAllocator<U>;
+    };
+    UninitialisedAllocator() = default;
+    template <typename U>
+    UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept {}
+
+    template <typename U>
+    void construct(U* place) noexcept {
+        ::new (static_cast<void*>(place)) U;
+    }
+    template <typename U, typename... Args>
+    void construct(U* place, Args&&... args) {
+        ::new (static_cast<void*>(place)) U(std::forward<Args>(args)...);
+    }
+};
+
+// A served file's bytes; `resize` does not clear what it adds.
+using AssetBytes = std::vector<std::uint8_t, UninitialisedAllocator<std::uint8_t>>;
+
 class AssetProvider {
   public:
     virtual ~AssetProvider() = default;
@@ -30,8 +57,7 @@ class AssetProvider {
 
     // The asset's bytes as a new buffer, or nothing for an unknown path.
     // `path` begins with "/" ("/index.html").
-    [[nodiscard]] virtual std::optional<std::vector<std::uint8_t>> get(
-        std::string_view path) const = 0;
+    [[nodiscard]] virtual std::optional<AssetBytes> get(std::string_view path) const = 0;
 
     // Every entry in table order: its path and its stored (compressed) bytes.
     virtual void iter(
@@ -49,7 +75,7 @@ struct AssetResponse {
     std::optional<std::string> charset;  // "utf-8" for text types
     // "Content-Security-Policy" on .html responses, nothing else.
     std::vector<std::pair<std::string, std::string>> headers;
-    std::vector<std::uint8_t> body;
+    AssetBytes body;
 
     // mime_type with "; charset=..." when there is one.
     [[nodiscard]] std::string content_type() const {

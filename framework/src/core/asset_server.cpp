@@ -40,7 +40,7 @@ std::string strip_query(std::string_view raw_path) {
 
 struct Found {
     std::string path;
-    std::vector<std::uint8_t> bytes;
+    AssetBytes bytes;
 };
 
 std::optional<Found> find_with_fallbacks(const AssetProvider& provider, const std::string& key) {

@@ -14,10 +14,10 @@ void fail(WebKitURISchemeRequest* request, const std::string& message) {
 }
 
 void finish(WebKitURISchemeRequest* request, SchemeResponse response) {
-    auto* body = new std::vector<std::uint8_t>(std::move(response.body));
+    auto* body = new AssetBytes(std::move(response.body));
     GBytes* bytes = g_bytes_new_with_free_func(
-        body->data(), body->size(),
-        [](gpointer data) { delete static_cast<std::vector<std::uint8_t>*>(data); }, body);
+        body->data(), body->size(), [](gpointer data) { delete static_cast<AssetBytes*>(data); },
+        body);
     GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
     WebKitURISchemeResponse* reply =
         webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(bytes)));

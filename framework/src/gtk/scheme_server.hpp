@@ -18,6 +18,8 @@
 #include <utility>
 #include <vector>
 
+#include "framework/assets.hpp"
+
 namespace framework::gtk {
 
 struct SchemeRequest {
@@ -30,7 +32,7 @@ struct SchemeResponse {
     unsigned status = 200;
     std::string content_type;
     std::vector<std::pair<std::string, std::string>> headers;
-    std::vector<std::uint8_t> body;
+    AssetBytes body;
 };
 
 // A failure is the error text of a failed load.

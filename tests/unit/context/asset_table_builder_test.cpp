@@ -34,9 +34,10 @@ TEST(AssetTableBuilder, PlaceholderPageBecomesACompleteTable) {
         EXPECT_EQ(context::perfect_hash_slot(asset.url_path, table->hash_key,
                                              table->asset_displacements, table->assets.size()),
                   slot);
-        const auto decoded = context::brotli_decompress(asset.compressed);
-        ASSERT_TRUE(decoded) << asset.url_path;
         const std::string original = read_text(PLACEHOLDER / asset.url_path.substr(1));
+        EXPECT_EQ(asset.size, original.size()) << asset.url_path;
+        const auto decoded = context::brotli_decompress(asset.compressed, asset.size);
+        ASSERT_TRUE(decoded) << asset.url_path;
         EXPECT_EQ(std::string(decoded->begin(), decoded->end()), original) << asset.url_path;
     }
 

@@ -81,7 +81,8 @@ TEST(EmbeddedAssets, EveryStoredStreamDecompressesToTheFileItCameFrom) {
         EXPECT_EQ(entry.data[0] & 0x0f, 0x0b) << entry.path;
         const auto bytes = table.get(entry.path);
         ASSERT_TRUE(bytes) << entry.path;
-        EXPECT_EQ(*bytes, read_source(entry.path)) << entry.path;
+        EXPECT_EQ(bytes->size(), entry.size) << entry.path;
+        EXPECT_TRUE(std::ranges::equal(*bytes, read_source(entry.path))) << entry.path;
     }
 }
 
@@ -141,7 +142,8 @@ TEST(EmbeddedAssets, PagePolicyGetsEveryScriptHashThenTheInlineOnes) {
 TEST(AssetTable, MalformedStreamGivesNothingLikeAMissingPath) {
     static constexpr std::uint8_t broken[] = {0x1b, 0xff, 0xff, 0xff};
     static constexpr std::uint8_t empty_stream[] = {0x06};  // valid stream of zero bytes
-    static const AssetEntry entries[] = {{"/broken.js", broken}, {"/empty.txt", empty_stream}};
+    static const AssetEntry entries[] = {{"/broken.js", broken, 10},
+                                         {"/empty.txt", empty_stream, 0}};
     static constexpr Displacement displacements[] = {{0, 0}};
 
     // Two keys, one bucket: try keys until the pair lands in distinct slots in this order.

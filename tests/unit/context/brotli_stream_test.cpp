@@ -3,6 +3,7 @@
 #include <brotli/encode.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 namespace context {
@@ -33,13 +34,13 @@ TEST(BrotliStream, RoundTripsWhateverTheExpansion) {
         random_bytes(200'000),                      // barely compresses
     };
     for (const auto& input : inputs) {
-        const auto decoded = brotli_decompress(compress(input));
+        const auto decoded = brotli_decompress(compress(input), input.size());
         ASSERT_TRUE(decoded) << input.size() << " bytes";
-        EXPECT_EQ(*decoded, input);
+        EXPECT_TRUE(std::ranges::equal(*decoded, input)) << input.size() << " bytes";
     }
 }
 
-TEST(BrotliStream, MalformedStreamsGiveNothing) {
+TEST(BrotliStream, MalformedStreamsAndWrongLengthsGiveNothing) {
     const std::vector<std::uint8_t> text(50'000, 'q');
     std::vector<std::uint8_t> good = compress(text);
 
@@ -52,15 +53,20 @@ TEST(BrotliStream, MalformedStreamsGiveNothing) {
     struct Case {
         const char* name;
         std::vector<std::uint8_t> stream;
+        std::size_t size;
     };
     const std::vector<Case> cases = {
-        {"empty input", {}},
-        {"truncated", truncated},
-        {"bytes after the stream", trailing},
-        {"garbage", garbage},
+        {"empty input", {}, 0},
+        {"truncated", truncated, text.size()},
+        {"bytes after the stream", trailing, text.size()},
+        {"garbage", garbage, text.size()},
+        {"decodes past the stated length", good, text.size() - 1},
+        {"decodes past a stated length of zero", good, 0},
+        {"ends before the stated length", good, text.size() + 1},
     };
     for (const Case& c : cases)
-        EXPECT_FALSE(brotli_decompress(c.stream)) << c.name;
+        EXPECT_FALSE(brotli_decompress(c.stream, c.size)) << c.name;
+    EXPECT_TRUE(brotli_decompress(good, text.size()));
 }
 
 }  // namespace

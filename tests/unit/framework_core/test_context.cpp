@@ -2,11 +2,11 @@
 
 namespace framework::testing {
 
-std::optional<std::vector<std::uint8_t>> MapAssets::get(std::string_view path) const {
+std::optional<AssetBytes> MapAssets::get(std::string_view path) const {
     auto found = files.find(std::string(path));
     if (found == files.end())
         return std::nullopt;
-    return std::vector<std::uint8_t>(found->second.begin(), found->second.end());
+    return AssetBytes(found->second.begin(), found->second.end());
 }
 
 void MapAssets::iter(

@@ -17,7 +17,7 @@ class MapAssets final : public AssetProvider {
     std::vector<CspHashEntry> global_hashes;
     std::map<std::string, std::vector<CspHashEntry>> page_hashes;
 
-    std::optional<std::vector<std::uint8_t>> get(std::string_view path) const override;
+    std::optional<AssetBytes> get(std::string_view path) const override;
     void iter(const std::function<void(std::string_view, std::span<const std::uint8_t>)>& visit)
         const override;
     std::vector<CspHashEntry> csp_hashes(std::string_view path) const override;

@@ -13,11 +13,11 @@ namespace {
 
 class OnePage final : public AssetProvider {
   public:
-    std::optional<std::vector<std::uint8_t>> get(std::string_view path) const override {
+    std::optional<AssetBytes> get(std::string_view path) const override {
         if (path != "/index.html")
             return std::nullopt;
         std::string page = "<html>page</html>";
-        return std::vector<std::uint8_t>(page.begin(), page.end());
+        return AssetBytes(page.begin(), page.end());
     }
     void iter(const std::function<void(std::string_view, std::span<const std::uint8_t>)>&)
         const override {}
