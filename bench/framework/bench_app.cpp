@@ -283,8 +283,10 @@ int roundtrip(int calls, int big_calls) {
             arrivals.record(kind, "channel", args.value("block", 0L));
             if (call.name == "noop")
                 call.responder.resolve(nullptr);
-            else
+            else if (kind == "big_written")
                 call.responder.resolve(big);
+            else
+                call.responder.resolve_json(floor.big_text);
             return true;
         }
         if (call.name == "bench_ready") {

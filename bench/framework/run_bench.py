@@ -4,8 +4,10 @@
   tests/gui-run python3 bench/framework/run_bench.py [--build build] [--calls N] [--big-calls N] [--runs N]
 
 (a) command round trip: __BRIMLY__.core.invoke against a bare
-    script-message-with-reply handler in the same webview; a no-op command
-    and a 1 MiB JSON answer.
+    script-message-with-reply handler in the same webview (for the no-op, one
+    in the channel's own isolated world too); a no-op command and a 1 MiB JSON
+    answer, either written once (the command answers with the written text)
+    or written per call on both sides.
 (b) start-up and memory: process start to DOMContentLoaded, then the RSS and
     PSS of the whole process tree, for a framework window and for WebKitGTK's
     MiniBrowser opening the same page.
@@ -155,6 +157,16 @@ def startup_run(command, server):
         end_tree(process)
 
 
+def spread(values):
+    """min / median / max of a list of figures."""
+    return min(values), statistics.median(values), max(values)
+
+
+def print_spread(label, values, digits=3):
+    low, mid, high = spread(values)
+    print(f"{label:44}{low:10.{digits}f}{mid:10.{digits}f}{high:10.{digits}f}")
+
+
 def startup_side_by_side(app, runs):
     server = LoadedServer()
     loaded_url = f"http://127.0.0.1:{server.port}/loaded"
@@ -169,35 +181,41 @@ def startup_side_by_side(app, runs):
                 results[name].append(startup_run(command, server))
     finally:
         server.close()
-    print(f"\n(b) start-up to DOMContentLoaded and whole-tree memory, median of {runs} runs")
-    print(f"{'':14}{'load ms':>10}{'RSS MiB':>10}{'PSS MiB':>10}")
-    medians = {}
-    for name, samples in results.items():
-        medians[name] = [statistics.median(column) for column in zip(*samples)]
-        load, rss, pss = medians[name]
-        print(f"{name:14}{load:10.0f}{rss:10.0f}{pss:10.0f}")
-    ours, theirs = medians["framework"], medians["MiniBrowser"]
-    print(f"{'ratio':14}" + "".join(f"{a / b:10.2f}" for a, b in zip(ours, theirs)))
+    print(f"\n(b) start-up to DOMContentLoaded and whole-tree memory over {runs} runs")
+    print(f"{'':44}{'min':>10}{'median':>10}{'max':>10}")
+    for column, label, digits in ((0, "load ms", 0), (1, "RSS MiB", 0), (2, "PSS MiB", 0)):
+        for name, samples in results.items():
+            print_spread(f"{name} {label}", [sample[column] for sample in samples], digits)
+        # Runs take turns, so each run's ratio compares neighbours in time.
+        print_spread(f"ratio {label}", [a[column] / b[column] for a, b in
+                                        zip(results["framework"], results["MiniBrowser"])], 2)
 
 
-def round_trip(app, calls, big_calls):
-    output = subprocess.run([app, "roundtrip", str(calls), str(big_calls)], check=True,
-                            capture_output=True, text=True, timeout=1800).stdout
-    report = json.loads(output.strip().splitlines()[-1])
-    print(f"(a) command round trip, timed on the native side (answer {report['answer_bytes']} bytes)")
-    print(f"{'':34}{'calls':>7}{'median ms':>11}{'p99 ms':>9}{'mean ms':>9}")
-    for kind, label in (("noop", "no-op"), ("big", "1 MiB, floor text made once"),
-                        ("big_written", "1 MiB, floor writes the text")):
-        entry = report[kind]
-        for side in ("channel", "bare"):
-            figures = entry[side]
-            print(f"{label + ' ' + side:34}{figures['samples']:7}{figures['median_ms']:11.3f}"
-                  f"{figures['p99_ms']:9.3f}{figures['mean_ms']:9.3f}")
-        print(f"{label + ' ratio':34}{'':7}{entry['median_ratio']:11.2f}{entry['p99_ratio']:9.2f}")
-        if kind == "noop" and report.get("noop_isolated_floor"):
-            figures = report["noop_isolated_floor"]
-            print(f"{'no-op bare, isolated world':34}{figures['samples']:7}{figures['median_ms']:11.3f}"
-                  f"{figures['p99_ms']:9.3f}{figures['mean_ms']:9.3f}")
+def round_trip(app, calls, big_calls, runs):
+    reports = []
+    for _ in range(runs):
+        output = subprocess.run([app, "roundtrip", str(calls), str(big_calls)], check=True,
+                                capture_output=True, text=True, timeout=1800).stdout
+        reports.append(json.loads(output.strip().splitlines()[-1]))
+    print(f"(a) command round trip, timed on the native side (answer {reports[0]['answer_bytes']}"
+          f" bytes), each run's median and p99 in ms, over {runs} runs")
+    print(f"{'':44}{'min':>10}{'median':>10}{'max':>10}")
+    floor = [r["noop_isolated_floor"] for r in reports]
+    noop = [r["noop"]["channel"] for r in reports]
+    for label, figures in (("no-op channel", noop), ("no-op floor, isolated world", floor),
+                           ("no-op floor, page world", [r["noop"]["bare"] for r in reports])):
+        print_spread(label + " median", [f["median_ms"] for f in figures])
+        print_spread(label + " p99", [f["p99_ms"] for f in figures])
+    print_spread("no-op channel / isolated floor, median",
+                 [a["median_ms"] / b["median_ms"] for a, b in zip(noop, floor)], 2)
+    print_spread("no-op channel / isolated floor, p99",
+                 [a["p99_ms"] / b["p99_ms"] for a, b in zip(noop, floor)], 2)
+    for kind, label in (("big", "1 MiB written once"), ("big_written", "1 MiB written per call")):
+        entries = [r[kind] for r in reports]
+        print_spread(label + ", channel median", [e["channel"]["median_ms"] for e in entries])
+        print_spread(label + ", floor median", [e["bare"]["median_ms"] for e in entries])
+        print_spread(label + ", ratio of medians", [e["median_ratio"] for e in entries], 2)
+        print_spread(label + ", ratio of p99s", [e["p99_ratio"] for e in entries], 2)
 
 
 def main():
@@ -210,7 +228,7 @@ def main():
     args = parser.parse_args()
     app = os.path.join(args.build, "bench", "framework", "framework_bench_app")
     if not args.skip_round_trip:
-        round_trip(app, args.calls, args.big_calls)
+        round_trip(app, args.calls, args.big_calls, args.runs)
     startup_side_by_side(app, args.runs)
 
 

@@ -38,6 +38,10 @@ class Responder {
     // Resolves with `value` as compact JSON; a value that cannot be written
     // (invalid UTF-8) rejects with the writer's description instead.
     void resolve(const Json& value) const;
+    // Resolves with `json`, one JSON value the caller has already written (valid
+    // UTF-8), passed on as it is: a large answer is written once, not parsed and
+    // written again.
+    void resolve_json(std::string json) const;
     // Rejects with `message` as a JSON string.
     void reject(std::string_view message) const;
     void respond(const Result<Json>& result) const;

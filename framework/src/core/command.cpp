@@ -43,6 +43,10 @@ void Responder::resolve(const Json& value) const {
     m_state->send(ResponseKind::success, std::move(text));
 }
 
+void Responder::resolve_json(std::string json) const {
+    m_state->send(ResponseKind::success, std::move(json));
+}
+
 void Responder::reject(std::string_view message) const {
     // Replace rather than throw: the page must get an answer.
     m_state->send(ResponseKind::error,

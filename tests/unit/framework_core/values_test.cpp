@@ -21,6 +21,21 @@ TEST(Responder, AnswersOnce) {
     EXPECT_EQ(sent[0].second, "\"first \\\"quoted\\\"\"");
 }
 
+TEST(Responder, WrittenJsonGoesOutAsItIsAndOnlyOnce) {
+    std::vector<std::pair<ResponseKind, std::string>> sent;
+    const std::string written = R"({"rows":[1,2,3],"name":"caf\u00e9 \"x\""})";
+    {
+        Responder responder(
+            [&](ResponseKind kind, std::string json) { sent.emplace_back(kind, std::move(json)); });
+        responder.resolve_json(written);
+        responder.resolve_json("[]");
+        responder.reject("too late");
+    }
+    ASSERT_EQ(sent.size(), 1U);
+    EXPECT_EQ(sent[0].first, ResponseKind::success);
+    EXPECT_EQ(sent[0].second, written);
+}
+
 TEST(SemVer, ParsesAndFormats) {
     EXPECT_EQ(SemVer::parse("1.0.6")->to_string(), "1.0.6");
     EXPECT_EQ(SemVer::parse("1.2.3-beta.1+build.5")->to_string(), "1.2.3-beta.1+build.5");
