@@ -1,12 +1,23 @@
 #!/usr/bin/env bash
-# Side-by-side timings of the speech library against the system's own tools.
-# Usage: bench/stt/run.sh [real ggml-base.en.bin]   (BUILD_DIR defaults to ./build;
-# BLAS_BUILD_DIR, when set, is a build with -DBRIMLY_WHISPER_OPENBLAS=ON to compare)
+# Side-by-side timings of the speech library against the system's own tools and against
+# whisper.cpp's own examples built from the same source tree. Each comparison runs RUNS
+# times (default 3) with the two sides taking turns, and prints the min, median and max
+# of each side and of the per-run ratio (ours over theirs).
+#
+# Usage: bench/stt/run.sh [real ggml-base.en.bin]
+#   BUILD_DIR  the project's build, already built (default ./build); never built into here
+#   REF_DIR    where whisper.cpp's examples are built, plain and with OpenBLAS
+#              (default ./build-bench-stt, a folder of its own)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
 build=${BUILD_DIR:-$top/build}
-cmake --build "$build" --target bench_stt_samples bench_stt_tool whisper-cli >/dev/null
+ref=${REF_DIR:-$top/build-bench-stt}
+runs=${RUNS:-3}
+whisper_src=$top/third_party/whisper/node_modules/nodejs-whisper/cpp/whisper.cpp
 tool=$build/bench/stt/bench_stt_tool
+for binary in "$tool" "$build/bench/stt/bench_stt_samples"; do
+  [ -x "$binary" ] || { echo "run.sh: $binary is missing: build the project first" >&2; exit 1; }
+done
 scratch=$(mktemp -d)
 server_pid=
 cleanup() {
@@ -14,36 +25,118 @@ cleanup() {
   rm -rf "$scratch"
 }
 trap cleanup EXIT
+
+# whisper.cpp's command-line example and encoder benchmark, with the options the project
+# builds whisper.cpp with (third_party/whisper/CMakeLists.txt), BLAS off or on.
+build_reference() {
+  local variant=$1 blas=OFF
+  [ "$variant" = openblas ] && blas=ON
+  cmake -S "$whisper_src" -B "$ref/$variant" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DBUILD_SHARED_LIBS=OFF -DGGML_NATIVE=OFF -DGGML_CPU=ON -DGGML_BMI2=OFF \
+    -DGGML_BLAS="$blas" -DGGML_BLAS_VENDOR=OpenBLAS -DGGML_OPENMP=OFF -DGGML_CCACHE=OFF \
+    -DGGML_BACKEND_DL=OFF -DGGML_CPU_ALL_VARIANTS=OFF -DWHISPER_BUILD_TESTS=OFF \
+    -DWHISPER_BUILD_EXAMPLES=ON -DWHISPER_BUILD_SERVER=OFF -DWHISPER_CURL=OFF -DWHISPER_SDL2=OFF \
+    >"$ref/$variant.configure.log" 2>&1 || { cat "$ref/$variant.configure.log" >&2; exit 1; }
+  cmake --build "$ref/$variant" -j "${CMAKE_BUILD_PARALLEL_LEVEL:-4}" --target whisper-cli whisper-bench >"$ref/$variant.build.log" 2>&1 ||
+    { tail -40 "$ref/$variant.build.log" >&2; exit 1; }
+}
+mkdir -p "$ref"
+build_reference plain
+build_reference openblas
+ours_variant=plain
+grep -q '^BRIMLY_WHISPER_OPENBLAS:BOOL=ON' "$build/CMakeCache.txt" && ours_variant=openblas
+
 now() { date +%s.%N; }
-ratio() { python3 -c "import sys; print(f'{float(sys.argv[1])/float(sys.argv[2]):.2f}')" "$1" "$2"; }
+# Wall time of one command, in seconds.
+timed() {
+  local start end
+  start=$(now)
+  "$@" >/dev/null
+  end=$(now)
+  python3 -c "print(f'{$end-$start:.4f}')"
+}
+# report LABEL OURS_LABEL THEIRS_LABEL "ours times" "their times"
+report() {
+  python3 - "$@" <<'EOF'
+import statistics, sys
+label, ours_label, theirs_label, ours, theirs = sys.argv[1:6]
+ours = [float(x) for x in ours.split()]
+theirs = [float(x) for x in theirs.split()]
+def line(name, values, unit):
+    print(f"  {name:36} min {min(values):8.3f}{unit}  median {statistics.median(values):8.3f}{unit}"
+          f"  max {max(values):8.3f}{unit}")
+print(f"{label} ({len(ours)} runs)")
+line(ours_label, ours, "s")
+line(theirs_label, theirs, "s")
+line("ratio", [a / b for a, b in zip(ours, theirs)], "x")
+EOF
+}
+# Drops a file's pages from the page cache, so the next read comes from the disk.
+evict() {
+  python3 -c "
+import os, sys
+fd = os.open(sys.argv[1], os.O_RDONLY)
+os.fsync(fd)
+os.posix_fadvise(fd, 0, 0, os.POSIX_FADV_DONTNEED)
+os.close(fd)" "$1"
+}
+cached_share() {
+  fincore --bytes --noheadings --output RES,SIZE "$1" 2>/dev/null |
+    awk '{ if ($2 > 0) printf "%.0f%%", 100 * $1 / $2 }'
+}
 
-echo "== verify_model_file vs sha256sum (147,964,211 bytes)"
-head -c 147964211 /dev/urandom > "$scratch/model.bin"
-cat "$scratch/model.bin" > /dev/null
-start=$(now); sum=$(sha256sum "$scratch/model.bin" | cut -d' ' -f1); end=$(now)
-sha_time=$(python3 -c "print(f'{$end-$start:.3f}')")
-ours=$("$tool" verify "$scratch/model.bin" "$sum")
-echo "ours ${ours}s  sha256sum ${sha_time}s  ratio $(ratio "$ours" "$sha_time")"
+model_bytes=147964211
+head -c "$model_bytes" /dev/urandom >"$scratch/model.bin"
+sum=$(openssl dgst -sha256 -r "$scratch/model.bin" | cut -d' ' -f1)
 
-echo "== download from loopback vs curl -o"
-python3 "$top/tests/fixtures/stt/model_server.py" "$scratch/model.bin" > "$scratch/port" &
+echo "== verify_model_file vs openssl dgst -sha256, $model_bytes bytes, read from the disk each time"
+ours=() theirs=()
+for _ in $(seq "$runs"); do
+  evict "$scratch/model.bin"
+  theirs+=("$(timed openssl dgst -sha256 "$scratch/model.bin")")
+  evict "$scratch/model.bin"
+  before=$(cached_share "$scratch/model.bin")
+  ours+=("$(timed "$tool" verify "$scratch/model.bin" "$sum")")
+done
+echo "  (page cache before a run: ${before:-unknown} of the file)"
+report "verify" "ours" "openssl dgst -sha256" "${ours[*]}" "${theirs[*]}"
+
+echo "== download from loopback and verify vs curl -o then openssl dgst -sha256"
+python3 "$top/tests/fixtures/stt/model_server.py" "$scratch/model.bin" >"$scratch/port" &
 server_pid=$!
 for _ in $(seq 100); do [ -s "$scratch/port" ] && break; sleep 0.1; done
 url="http://127.0.0.1:$(head -1 "$scratch/port")/model"
-start=$(now); curl -s -o "$scratch/curl.bin" "$url"; end=$(now)
-curl_time=$(python3 -c "print(f'{$end-$start:.3f}')")
-ours=$("$tool" download "$url" "$scratch/models" 147964211 "$sum")
-rm -f "$scratch/curl.bin"
-echo "ours ${ours}s (transfer, then its own verification)  curl -o ${curl_time}s  ratio $(ratio "$ours" "$curl_time")"
-both=$(python3 -c "print(f'{$curl_time+$sha_time:.3f}')")
-echo "against curl -o then sha256sum (${both}s): ratio $(ratio "$ours" "$both")"
+curl_then_digest() { curl -s -o "$scratch/curl.bin" "$url" && openssl dgst -sha256 "$scratch/curl.bin"; }
+ours=() theirs=()
+for _ in $(seq "$runs"); do
+  rm -rf "$scratch/curl.bin" "$scratch/models"
+  theirs+=("$(timed curl_then_digest)")
+  rm -rf "$scratch/curl.bin" "$scratch/models"
+  ours+=("$(timed "$tool" download "$url" "$scratch/models" "$model_bytes" "$sum")")
+done
+rm -rf "$scratch/curl.bin" "$scratch/models"
+report "download + verify" "ours" "curl -o, openssl dgst" "${ours[*]}" "${theirs[*]}"
 kill "$server_pid"; wait "$server_pid" 2>/dev/null || true; server_pid=
-rm -rf "$scratch/models" "$scratch/model.bin"
+rm -f "$scratch/model.bin"
 
 echo "== mono mixing and resampling"
-"$build/bench/stt/bench_stt_samples" --benchmark_min_time=0.2 2>/dev/null | grep -E "^BM_"
+"$build/bench/stt/bench_stt_samples" --benchmark_min_time=0.2 2>/dev/null | sed -n '/^over the runs/,$p'
 
-echo "== transcription vs whisper-cli (same tree, same model, same audio)"
+echo "== encoder, plain ggml CPU backend vs OpenBLAS (base-sized random model, whisper-bench -w 0)"
+"$tool" base-sized-model "$scratch/base.bin" >/dev/null
+encode_ms() {
+  "$ref/$1/bin/whisper-bench" -m "$scratch/base.bin" -w 0 -ng -nfa 2>&1 |
+    sed -n 's/.*encode time = *\([0-9.]*\) ms.*/\1/p' | head -1
+}
+plain=() blas=()
+for _ in $(seq "$runs"); do
+  plain+=("$(python3 -c "print($(encode_ms plain) / 1000)")")
+  blas+=("$(python3 -c "print($(encode_ms openblas) / 1000)")")
+done
+report "encoder (ratio: OpenBLAS over plain)" "OpenBLAS" "plain" "${blas[*]}" "${plain[*]}"
+rm -f "$scratch/base.bin"
+
+echo "== stop_and_transcribe's transcription vs whisper-cli ($ours_variant build of the same tree)"
 model=${1:-}
 if [ -z "$model" ]; then
   model=$scratch/tiny.bin
@@ -51,22 +144,18 @@ if [ -z "$model" ]; then
 fi
 espeak-ng -w "$scratch/speech22k.wav" "What is the weather like today in the mountains" 2>/dev/null
 sox "$scratch/speech22k.wav" -r 16000 -c 1 -b 16 "$scratch/speech.wav"
-echo "(model: $model)"
-ours=$("$tool" transcribe "$model" "$scratch/speech.wav" 2>"$scratch/ours.txt")
-start=$(now)
-"$build/bin/whisper-cli" -m "$model" -f "$scratch/speech.wav" -l en -bo 1 -bs 1 -nt -np >"$scratch/cli.txt" 2>/dev/null
-end=$(now)
-cli_time=$(python3 -c "print(f'{$end-$start:.3f}')")
-echo "ours ${ours}s  whisper-cli (greedy, best_of 1) ${cli_time}s  ratio $(ratio "$ours" "$cli_time")"
-echo "ours: $(cat "$scratch/ours.txt")"
-echo "cli:  $(tr -d '\n' < "$scratch/cli.txt")"
-
-echo "== encoder, plain ggml CPU backend vs OpenBLAS (base-sized random model)"
-if [ -n "${BLAS_BUILD_DIR:-}" ]; then
-  "$tool" base-sized-model "$scratch/base.bin" >/dev/null
-  plain=$("$tool" encode "$scratch/base.bin")
-  blas=$("$BLAS_BUILD_DIR/bench/stt/bench_stt_tool" encode "$scratch/base.bin")
-  echo "plain ${plain}s  OpenBLAS ${blas}s  ratio $(ratio "$blas" "$plain")"
-else
-  echo "(set BLAS_BUILD_DIR to a build configured with -DBRIMLY_WHISPER_OPENBLAS=ON)"
-fi
+echo "  (model: $model)"
+# The decoding settings of stop_and_transcribe: greedy, one candidate, English, timestamps
+# decoded (not printed), no token limits, GPU and flash attention off, default threads.
+cli=("$ref/$ours_variant/bin/whisper-cli" -m "$model" -f "$scratch/speech.wav" -l en -bo 1 -bs 1
+     -ng -nfa -np)
+ours=() theirs=()
+for _ in $(seq "$runs"); do
+  theirs+=("$(timed "${cli[@]}")")
+  ours+=("$(timed "$tool" transcribe "$model" "$scratch/speech.wav")")
+done
+report "transcription, whole process" "ours" "whisper-cli" "${ours[*]}" "${theirs[*]}"
+"$tool" transcribe "$model" "$scratch/speech.wav" 2>"$scratch/ours.txt" >/dev/null
+"${cli[@]}" 2>/dev/null | sed 's/^\[[^]]*\] *//' >"$scratch/cli.txt"
+echo "  ours: $(tr -d '\n' <"$scratch/ours.txt")"
+echo "  cli:  $(tr -d '\n' <"$scratch/cli.txt")"

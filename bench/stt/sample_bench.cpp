@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "sample_math.hpp"
+#include "spread_reporter.hpp"
 
 namespace {
 
@@ -67,4 +68,6 @@ BENCHMARK(BM_Resample)->Arg(48000)->Arg(44100)->Arg(8000);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return bench::run_benchmarks(argc, argv, 5, [](const bench::SpreadReporter&) {});
+}

@@ -2,13 +2,8 @@
 import { readFileSync } from "node:fs";
 
 const corpus = readFileSync(process.argv[2], "utf8").split("\n").filter(Boolean).map((l) => JSON.parse(l));
-const parse = (r) => {
-  try {
-    return new URL(r.input, r.base).href;
-  } catch {
-    return null;
-  }
-};
+// URL.canParse first, as bench_url checks for failure: neither side pays for exceptions.
+const parse = (r) => (URL.canParse(r.input, r.base) ? new URL(r.input, r.base).href : null);
 const valid = corpus.filter((r) => parse(r) !== null);
 
 function rate(requests) {
