@@ -14,12 +14,11 @@ std::optional<std::string> expected_issuer_of(const nlohmann::ordered_json& url)
     if (!url.is_string()) {
         return std::nullopt;
     }
-    auto parts = parse_url_parts(url.get_ref<const std::string&>());
-    if (!parts || parts->scheme != "https" || !parts->host || parts->host->empty() || parts->user ||
-        parts->password) {
+    auto address = parse_authorization_address(url.get_ref<const std::string&>());
+    if (!address) {
         return std::nullopt;
     }
-    return "https://" + *parts->host + "/";
+    return "https://" + address->host + "/";
 }
 
 bool is_operation(const nlohmann::ordered_json& request, std::string_view name) {

@@ -92,6 +92,16 @@ std::optional<UrlParts> parse_url_parts(std::string_view text) {
     };
 }
 
+std::optional<AuthorizationAddress> parse_authorization_address(std::string_view text) {
+    auto parsed = parse_address(text);
+    if (!parsed || text.substr(0, text.find(':')) != "https" || parsed->hostname().empty() ||
+        !parsed->username().empty() || !parsed->password().empty()) {
+        return std::nullopt;
+    }
+    return AuthorizationAddress{.href = std::string(parsed->href()),
+                                .host = std::string(parsed->hostname())};
+}
+
 std::optional<std::vector<QueryItem>> parse_query_items(std::string_view text) {
     auto parsed = parse_address(text);
     if (!parsed || !parsed->query()) {

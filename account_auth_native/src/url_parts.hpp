@@ -25,6 +25,17 @@ struct UrlParts {
 // Nothing when the text is not an address.
 [[nodiscard]] std::optional<UrlParts> parse_url_parts(std::string_view text);
 
+// An address a web sign-in may open: the scheme exactly "https" as written, a
+// host, and neither a user nor a password.
+struct AuthorizationAddress {
+    std::string href;  // serialised, as a browser loads it
+    std::string host;
+};
+
+// Nothing when the text is not such an address.
+[[nodiscard]] std::optional<AuthorizationAddress> parse_authorization_address(
+    std::string_view text);
+
 struct QueryItem {
     std::string name;
     std::optional<std::string> value;

@@ -34,7 +34,11 @@ TrayPixels draw_tray_glyph() {
 }
 
 void launch_agent_server(const framework::AppHandle& app, const StartupValues& values) {
-    SidecarLocations locations{app.resource_dir().string(), platform::executable_path()};
+    std::optional<std::string> resource_dir;
+    if (auto dir = app.resource_dir()) {
+        resource_dir = dir->string();
+    }
+    SidecarLocations locations{std::move(resource_dir), platform::executable_path()};
     app.manage(std::make_shared<SidecarState>(launch_sidecar(locations, values)));
 }
 

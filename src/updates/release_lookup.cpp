@@ -125,8 +125,10 @@ LookupResult fetch_update_info(std::string_view current_version, const ReleaseFe
 LookupResult parse_release_body(std::string_view body,
                                 std::string_view current_version,
                                 const ReleasePageBase& base) {
+    // The JSON reader silently skips a byte order mark; a feed that sends one is not JSON.
+    const bool has_bom = body.starts_with("\xEF\xBB\xBF");
     auto value = nlohmann::json::parse(body, nullptr, /*allow_exceptions=*/false);
-    if (value.is_discarded())
+    if (has_bom || value.is_discarded())
         return std::unexpected("Invalid release information");
     return parse(value, current_version, base);
 }

@@ -4,6 +4,7 @@
 #include <curl/curl.h>
 #include <fcntl.h>
 #include <fmt/format.h>
+#include <strings.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -34,6 +35,7 @@ void initialise_curl_once() {
 enum class Stop { None, Cancelled, WriteFailed, PartFileFailed, TimedOut };
 
 struct Transfer {
+    CURL* handle = nullptr;
     const std::filesystem::path* part_path = nullptr;
     const std::atomic<bool>* cancel = nullptr;
     const DownloadProgress* progress = nullptr;
@@ -45,13 +47,19 @@ struct Transfer {
     Stop stop = Stop::None;
     std::string stop_error;
     std::chrono::milliseconds read_timeout{0};
-    std::chrono::steady_clock::time_point last_data = std::chrono::steady_clock::now();
+    // The read clock runs only while a request waits for or receives data;
+    // connecting has its own timeout.
+    std::optional<std::chrono::steady_clock::time_point> last_data;
+    bool response_has_location = false;
 
     void saw_data() { last_data = std::chrono::steady_clock::now(); }
 
     bool waited_too_long() {
+        if (!last_data) {
+            return false;
+        }
         auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(
-            std::chrono::steady_clock::now() - last_data);
+            std::chrono::steady_clock::now() - *last_data);
         if (waited < read_timeout) {
             return false;
         }
@@ -61,8 +69,16 @@ struct Transfer {
         return true;
     }
 
-    // The part file is created once the server has answered with the body's
-    // first bytes, so a failed request leaves no file behind.
+    // Cancelling is looked at only once the part file exists, so a cancel
+    // always ends with the part file removed.
+    bool cancelled() {
+        if (!part_file_created || !cancel->load()) {
+            return false;
+        }
+        stop = Stop::Cancelled;
+        return true;
+    }
+
     bool create_part_file() {
         part_file = util::UniqueFd(
             ::open(part_path->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
@@ -76,13 +92,40 @@ struct Transfer {
         return true;
     }
 
+    // One header line of a response; the empty line ends its head. The part
+    // file is created once the final answer's head is accepted, so a failed
+    // request leaves no file behind.
+    bool take_header(std::string_view line) {
+        saw_data();
+        if (line.starts_with("HTTP/")) {
+            response_has_location = false;
+            return true;
+        }
+        if (line.size() > 9 && strncasecmp(line.data(), "location:", 9) == 0) {
+            response_has_location = true;
+            return true;
+        }
+        if (line != "\r\n" && line != "\n") {
+            return true;
+        }
+        long status = 0;
+        curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
+        if (status < 200 || status >= 400) {
+            return true;  // an interim answer, or an error the client reports itself
+        }
+        if (status >= 300 && status != 304 && response_has_location) {
+            last_data.reset();  // the next request re-arms the clock
+            return true;
+        }
+        return part_file_created || create_part_file();
+    }
+
     bool take(std::string_view bytes) {
         saw_data();
         if (!part_file_created && !create_part_file()) {
             return false;
         }
-        if (cancel->load()) {
-            stop = Stop::Cancelled;
+        if (cancelled()) {
             return false;
         }
         if (auto written = util::write_all(part_file.get(), bytes); !written) {
@@ -99,11 +142,13 @@ struct Transfer {
     }
 };
 
-std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user_data) {
+// The client's write and header callbacks: nothing may unwind into it.
+template <bool (Transfer::*Take)(std::string_view)>
+std::size_t deliver(char* data, std::size_t size, std::size_t count, void* user_data) {
     auto* transfer = static_cast<Transfer*>(user_data);
     const std::size_t length = size * count;
     try {
-        return transfer->take(std::string_view(data, length)) ? length : 0;
+        return (transfer->*Take)(std::string_view(data, length)) ? length : 0;
     } catch (...) {
         transfer->stop = Stop::WriteFailed;
         transfer->stop_error = "unexpected failure while saving";
@@ -118,14 +163,11 @@ int on_request(void* user_data, char*, char*, int, int) {
     return CURL_PREREQFUNC_OK;
 }
 
-std::size_t on_header(char*, std::size_t size, std::size_t count, void* user_data) {
-    static_cast<Transfer*>(user_data)->saw_data();
-    return size * count;
-}
-
-// The read timeout: the longest silence on the connection, head and body alike.
+// Runs between reads, also while the connection is silent: the read timeout
+// (the longest silence, head and body alike) and a cancel between reads.
 int on_transfer_info(void* user_data, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    return static_cast<Transfer*>(user_data)->waited_too_long() ? 1 : 0;
+    auto* transfer = static_cast<Transfer*>(user_data);
+    return transfer->cancelled() || transfer->waited_too_long() ? 1 : 0;
 }
 
 struct CurlDeleter {
@@ -177,11 +219,9 @@ std::expected<void, std::string> Dictation::run_download(const DownloadProgress&
     if (model_dir.empty()) {
         return std::unexpected("Could not determine the local model directory.");
     }
-    std::error_code dir_error;
-    std::filesystem::create_directories(model_dir, dir_error);
-    if (dir_error) {
+    if (auto created = util::create_directories(model_dir.string()); !created) {
         return std::unexpected(
-            fmt::format("Could not create model directory: {}", dir_error.message()));
+            fmt::format("Could not create model directory: {}", created.error()));
     }
 
     initialise_curl_once();
@@ -192,6 +232,7 @@ std::expected<void, std::string> Dictation::run_download(const DownloadProgress&
     }
     const std::filesystem::path part = part_path();
     Transfer transfer;
+    transfer.handle = curl.get();
     transfer.part_path = &part;
     transfer.cancel = &m_download_cancel;
     transfer.progress = &progress;
@@ -211,15 +252,17 @@ std::expected<void, std::string> Dictation::run_download(const DownloadProgress&
     transfer.read_timeout = limits.read_timeout;
     curl_easy_setopt(handle, CURLOPT_PREREQFUNCTION, on_request);
     curl_easy_setopt(handle, CURLOPT_PREREQDATA, &transfer);
-    curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, on_header);
+    curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, deliver<&Transfer::take_header>);
     curl_easy_setopt(handle, CURLOPT_HEADERDATA, &transfer);
+    // A proxy's answer to CONNECT is not the head of the download.
+    curl_easy_setopt(handle, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
     curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, on_transfer_info);
     curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &transfer);
     curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(handle, CURLOPT_BUFFERSIZE, static_cast<long>(READ_BUFFER_BYTES));
     curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, error_detail);
-    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, on_body);
+    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, deliver<&Transfer::take>);
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, &transfer);
 
     const CURLcode code = curl_easy_perform(handle);

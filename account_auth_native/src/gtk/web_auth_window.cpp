@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "gtk/gtk_platform.hpp"
+#include "url_parts.hpp"
 
 namespace account_auth_native {
 namespace {
@@ -31,7 +32,10 @@ WebAuthWindow::~WebAuthWindow() {
 }
 
 bool WebAuthWindow::start() {
-    if (m_window || m_completed || !g_str_has_prefix(m_request.url.c_str(), "https://")) {
+    // The same rule as the module's own request check, so every address it
+    // accepts opens (also "https:host/..." and other spellings the parser takes).
+    auto address = parse_authorization_address(m_request.url);
+    if (m_window || m_completed || !address) {
         return false;
     }
     // Every session gets a context of its own, so no cookie or cache outlives it.
@@ -58,7 +62,7 @@ bool WebAuthWindow::start() {
     m_destroy_handler =
         g_signal_connect(m_window, "destroy", G_CALLBACK(on_window_destroyed), this);
 
-    webkit_web_view_load_uri(m_view, m_request.url.c_str());
+    webkit_web_view_load_uri(m_view, address->href.c_str());
     gtk_widget_show_all(m_window);
     gtk_window_present(GTK_WINDOW(m_window));
     return true;

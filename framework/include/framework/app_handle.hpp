@@ -65,7 +65,8 @@ class AppHandle {
     // Sends `event` to the listeners of the webview labelled `label`.
     void emit_to(std::string_view label, std::string_view event, const Json& payload) const;
 
-    [[nodiscard]] std::filesystem::path resource_dir() const;
+    // Nothing when the application cannot tell where it is installed.
+    [[nodiscard]] std::optional<std::filesystem::path> resource_dir() const;
 
     // The shared runtime (created on first use).
     [[nodiscard]] Runtime& runtime() const;

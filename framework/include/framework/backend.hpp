@@ -163,8 +163,8 @@ class Backend : public MainThread {
     [[nodiscard]] virtual Result<std::unique_ptr<BackendTray>> create_tray(
         BackendTrayConfig config) = 0;
 
-    // Any thread.
-    [[nodiscard]] virtual std::filesystem::path resource_dir() const = 0;
+    // Any thread. Nothing when the application cannot tell where it is installed.
+    [[nodiscard]] virtual std::optional<std::filesystem::path> resource_dir() const = 0;
 
     // The monitors, the pointer and image decoding; the defaults know no
     // monitor, no pointer and no image format.

@@ -57,7 +57,7 @@ void AppHandle::emit_to(std::string_view label, std::string_view event, const Js
     m_core->emit(event, payload, label);
 }
 
-std::filesystem::path AppHandle::resource_dir() const {
+std::optional<std::filesystem::path> AppHandle::resource_dir() const {
     return m_core->backend().resource_dir();
 }
 

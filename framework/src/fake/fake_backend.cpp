@@ -165,7 +165,7 @@ void FakeBackend::set_monitors_for_testing(std::vector<MonitorInfo> monitors) {
     m_monitors = std::move(monitors);
 }
 
-FakeBackend::FakeBackend(std::filesystem::path resource_dir)
+FakeBackend::FakeBackend(std::optional<std::filesystem::path> resource_dir)
     : m_resource_dir(std::move(resource_dir)), m_main_thread(std::this_thread::get_id()) {}
 
 FakeBackend::~FakeBackend() = default;
@@ -275,7 +275,7 @@ Result<std::unique_ptr<BackendTray>> FakeBackend::create_tray(BackendTrayConfig 
     return std::make_unique<Tray>(*this);
 }
 
-std::filesystem::path FakeBackend::resource_dir() const {
+std::optional<std::filesystem::path> FakeBackend::resource_dir() const {
     return m_resource_dir;
 }
 

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "framework/local_content.hpp"
+#include "framework/resource_dir.hpp"
 #include "framework/startup_trace.hpp"
 #include "gtk/desktop_queries.hpp"
 #include "gtk/engine_settings.hpp"
@@ -23,23 +24,12 @@ using gtk::MainLoop;
 using gtk::SchemeRequest;
 using gtk::SchemeResponse;
 
-std::filesystem::path executable_dir() {
+std::optional<std::filesystem::path> find_resource_dir() {
     std::error_code error;
     std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::filesystem::current_path(error) : exe.parent_path();
-}
-
-// Next to the executable in a build tree; <prefix>/share/brimly-tessaro once
-// installed under <prefix>/bin.
-std::filesystem::path find_resource_dir() {
-    std::filesystem::path dir = executable_dir();
-    std::error_code error;
-    if (dir.filename() == "bin") {
-        std::filesystem::path installed = dir.parent_path() / "share" / "brimly-tessaro";
-        if (std::filesystem::is_directory(installed, error))
-            return installed;
-    }
-    return dir;
+    if (error)
+        return std::nullopt;
+    return resource_dir_of_executable(exe);
 }
 
 SchemeResponse to_scheme_response(AssetResponse asset) {
@@ -110,7 +100,9 @@ class GtkBackend final : public Backend {
         return std::unique_ptr<BackendTray>(std::move(*tray));
     }
 
-    [[nodiscard]] std::filesystem::path resource_dir() const override { return m_resource_dir; }
+    [[nodiscard]] std::optional<std::filesystem::path> resource_dir() const override {
+        return m_resource_dir;
+    }
     [[nodiscard]] Result<std::vector<MonitorInfo>> monitors() override {
         return gtk::list_monitors();
     }
@@ -127,7 +119,7 @@ class GtkBackend final : public Backend {
     }
 
     MainLoop m_loop;
-    std::filesystem::path m_resource_dir;
+    std::optional<std::filesystem::path> m_resource_dir;
     BackendHost* m_host = nullptr;
     WebKitWebContext* m_context = nullptr;
 };

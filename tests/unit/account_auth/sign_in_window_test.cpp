@@ -119,6 +119,15 @@ TEST_F(SignInWindowTest, RedirectToTheCallbackResolvesWithTheCode) {
     EXPECT_EQ(sign_in_window(), nullptr);
 }
 
+TEST_F(SignInWindowTest, EveryAddressTheRequestCheckAcceptsOpens) {
+    const std::string target = "127.0.0.1:" + s_port + "/authorize?state=st-3&code=spelled";
+    for (const std::string& spelling :
+         {"https:" + target, "https:/" + target, "https:\\\\" + target}) {
+        auto outcome = sign_in({"web", "st-3", spelling}, test_entry);
+        EXPECT_EQ(outcome, (Json{{"ok", true}, {"code", "spelled"}})) << spelling;
+    }
+}
+
 TEST_F(SignInWindowTest, ScriptNavigationToTheCallbackResolves) {
     auto outcome =
         sign_in({"web", "st-2", address("/script?state=st-2&code=from-script")}, test_entry);

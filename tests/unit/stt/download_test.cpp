@@ -1,4 +1,9 @@
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <mutex>
 #include <random>
@@ -55,10 +60,17 @@ class DownloadTest : public ::testing::Test {
         delete s_model;
     }
 
-    std::shared_ptr<vyx_stt::Dictation> dictation_for(const std::string& path) {
+    std::shared_ptr<vyx_stt::Dictation> dictation_for(
+        const std::string& path,
+        std::chrono::milliseconds read_timeout = std::chrono::milliseconds(800)) {
+        return dictation_at(s_server->url(path), read_timeout);
+    }
+
+    std::shared_ptr<vyx_stt::Dictation> dictation_at(const std::string& url,
+                                                     std::chrono::milliseconds read_timeout) {
         vyx_stt::DictationSettings settings;
-        settings.model = stt_test::spec_for(*s_model, s_server->url(path));
-        settings.download.read_timeout = std::chrono::milliseconds(800);
+        settings.model = stt_test::spec_for(*s_model, url);
+        settings.download.read_timeout = read_timeout;
         m_fake = stt_test::make_fake_dictation(m_dir.path() / "state" / "models", settings);
         return m_fake.dictation;
     }
@@ -156,6 +168,100 @@ TEST_F(DownloadTest, CancelMidwayRemovesThePartFileAndASecondDownloadIsRefused) 
     EXPECT_FALSE(dictation->status().model_installed);
 }
 
+TEST_F(DownloadTest, AcceptedHeadCreatesThePartFileAndACancelEndsASilentTransfer) {
+    const auto read_timeout = std::chrono::seconds(8);
+    auto dictation = dictation_for("/head-only", read_timeout);
+    ProgressLog progress;
+    std::expected<void, std::string> result;
+    const auto started = std::chrono::steady_clock::now();
+    std::thread running([&] { result = dictation->download_default_model(progress.callback()); });
+    const bool reported =
+        stt_test::wait_until([&] { return !progress.reports().empty(); }, std::chrono::seconds(4));
+    EXPECT_TRUE(reported) << "no 0-byte report once the head was accepted";
+    EXPECT_TRUE(std::filesystem::exists(dictation->part_path()));
+    dictation->request_download_cancel();
+    running.join();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, read_timeout)
+        << "the cancel waited for data that never came";
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error(), "Voice model download canceled.");
+    EXPECT_EQ(progress.reports(), std::vector<std::uint64_t>{0});
+    EXPECT_FALSE(std::filesystem::exists(dictation->part_path()));
+}
+
+// A listener whose accept queue is full drops the client's SYN, so the
+// connection stands only after a retransmission, seconds later.
+class SlowToConnectServer {
+  public:
+    explicit SlowToConnectServer(const std::string& body) {
+        m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (::bind(m_listener, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+            ::listen(m_listener, 0) != 0 ||
+            ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+            throw std::runtime_error("could not listen");
+        }
+        m_port = ntohs(address.sin_port);
+        m_filler = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (::connect(m_filler, reinterpret_cast<sockaddr*>(&address), length) != 0) {
+            throw std::runtime_error("could not fill the accept queue");
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        m_thread = std::thread([this, body] { serve(body); });
+    }
+    ~SlowToConnectServer() {
+        m_thread.join();
+        ::close(m_filler);
+        ::close(m_listener);
+    }
+    SlowToConnectServer(const SlowToConnectServer&) = delete;
+    SlowToConnectServer& operator=(const SlowToConnectServer&) = delete;
+
+    [[nodiscard]] std::string url() const {
+        return "http://127.0.0.1:" + std::to_string(m_port) + "/model";
+    }
+
+  private:
+    void serve(const std::string& body) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        ::close(::accept(m_listener, nullptr, nullptr));  // the filler
+        // A client that gave up never connects; the test must still end.
+        pollfd waiting{m_listener, POLLIN, 0};
+        if (::poll(&waiting, 1, 10'000) != 1) {
+            return;
+        }
+        const int client = ::accept(m_listener, nullptr, nullptr);
+        char request[4096];
+        (void)::read(client, request, sizeof request);
+        const std::string answer =
+            "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) +
+            "\r\nConnection: close\r\n\r\n" + body;
+        for (std::string_view rest = answer; !rest.empty();) {
+            const ssize_t sent = ::write(client, rest.data(), rest.size());
+            if (sent <= 0) {
+                break;
+            }
+            rest.remove_prefix(static_cast<std::size_t>(sent));
+        }
+        ::close(client);
+    }
+
+    int m_listener = -1;
+    int m_filler = -1;
+    int m_port = 0;
+    std::thread m_thread;
+};
+
+TEST_F(DownloadTest, ReadClockStartsOnceTheRequestIsSent) {
+    SlowToConnectServer server(*s_model);
+    auto dictation = dictation_at(server.url(), std::chrono::milliseconds(300));
+    auto result = dictation->download_default_model([](std::uint64_t) {});
+    EXPECT_TRUE(result) << "a slow connect counted against the read timeout: " << result.error();
+}
+
 TEST_F(DownloadTest, CancelWithoutADownloadIsForgotten) {
     auto dictation = dictation_for("/model");
     dictation->request_download_cancel();
@@ -175,6 +281,7 @@ TEST_F(DownloadTest, ModelDirectoryThatCannotBeCreated) {
     auto result = dictation->download_default_model([](std::uint64_t) {});
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error().rfind("Could not create model directory: ", 0), 0u) << result.error();
+    EXPECT_TRUE(result.error().ends_with(" (os error 20)")) << result.error();
 }
 
 }  // namespace

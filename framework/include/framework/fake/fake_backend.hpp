@@ -56,7 +56,8 @@ using FakeAnswer = Result<Json>;
 
 class FakeBackend final : public Backend {
   public:
-    explicit FakeBackend(std::filesystem::path resource_dir = "/fake/resources");
+    explicit FakeBackend(std::optional<std::filesystem::path> resource_dir =
+                             std::filesystem::path("/fake/resources"));
     ~FakeBackend() override;
 
     // Backend.
@@ -69,7 +70,7 @@ class FakeBackend final : public Backend {
         BackendWindowConfig config) override;
     [[nodiscard]] Result<std::unique_ptr<BackendTray>> create_tray(
         BackendTrayConfig config) override;
-    [[nodiscard]] std::filesystem::path resource_dir() const override;
+    [[nodiscard]] std::optional<std::filesystem::path> resource_dir() const override;
     [[nodiscard]] Result<std::vector<MonitorInfo>> monitors() override;
 
     // The monitors monitors() reports (none at first).
@@ -131,7 +132,7 @@ class FakeBackend final : public Backend {
     FakeAnswer invoke(IpcRequest request, std::chrono::milliseconds timeout);
     void changed() const;
 
-    std::filesystem::path m_resource_dir;
+    std::optional<std::filesystem::path> m_resource_dir;
     BackendHost* m_host = nullptr;
 
     mutable std::mutex m_mutex;

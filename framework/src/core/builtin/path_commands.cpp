@@ -81,8 +81,11 @@ Result<fs::path> base_directory(const CommandCall& call, std::string_view name) 
     }
     if (name == "temp")
         return env_path("TMPDIR").value_or("/tmp");
-    if (name == "resource")
-        return call.app.resource_dir();
+    if (name == "resource") {
+        if (auto dir = call.app.resource_dir())
+            return *dir;
+        return fail("the resource directory is unknown");
+    }
     if (name == "appConfig")
         return xdg("XDG_CONFIG_HOME", ".config") / identifier;
     if (name == "appData" || name == "appLocalData")
