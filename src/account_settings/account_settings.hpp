@@ -5,8 +5,10 @@
 // release's unchanged default up to date; every other file is left alone.
 // Not thread-safe against itself; other processes may write the file at any time.
 
+#include <chrono>
 #include <expected>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -29,17 +31,26 @@ struct AccountSettingsDefaults {
 [[nodiscard]] std::string default_config_text(const AccountSettingsDefaults& defaults);
 
 // Creates or migrates <directory>/config.toml. A file left alone on purpose is
-// success; the error is the description for the report line.
+// success; the error is the description for the report line. Launches over one
+// directory take turns through a lock on it, under which the temporary files
+// of a launch that died are removed first.
 [[nodiscard]] std::expected<void, std::string> prepare_config_file(
     const std::string& directory,
     const AccountSettingsDefaults& defaults);
 
-// The same, with a hook that runs just before the file is read the second
-// time, so a test can play the other writer.
+// Points where a test steps in: a crash between creating a file and writing it,
+// another writer just before the file is read the second time, and how long
+// to wait for a launch that holds the state directory's lock.
+struct ConfigFileHooks {
+    std::function<void()> after_create;
+    std::function<void()> before_recheck;
+    std::optional<std::chrono::milliseconds> lock_wait;
+};
+
 [[nodiscard]] std::expected<void, std::string> prepare_config_file_for_testing(
     const std::string& directory,
     const AccountSettingsDefaults& defaults,
-    const std::function<void()>& before_recheck);
+    const ConfigFileHooks& hooks);
 
 // Start-up's step: the state directory and the built-in values; a failure is
 // reported as one line on standard error and never stops start-up.

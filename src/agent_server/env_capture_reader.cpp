@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "agent_server/login_shell_env.hpp"
 #include "util/utf8.hpp"
 
 namespace shell {
@@ -45,18 +46,39 @@ struct ReaderJob {
     std::shared_ptr<OneSlotChannel> channel;
 };
 
-// A read error keeps what came before it.
-std::string read_to_end(int fd) {
+bool is_end_marker_line(std::string_view line) {
+    if (!line.starts_with(ENV_END_MARKER)) {
+        return false;
+    }
+    const std::string_view rest = line.substr(ENV_END_MARKER.size());
+    return util::is_valid_utf8(rest) && util::trim_unicode_whitespace_end(rest).empty();
+}
+
+// Reads up to and including the end marker's line, or to end of file: a job
+// the profile left in the background may hold the pipe open for good. A read
+// error keeps what came before it; more than the limit gives nothing.
+std::optional<std::string> read_capture_output(int fd) {
     std::string bytes;
+    std::size_t line_start = 0;
     char buffer[8192];
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n > 0) {
-            bytes.append(buffer, static_cast<size_t>(n));
-        } else if (n < 0 && errno == EINTR) {
+        if (n < 0 && errno == EINTR) {
             continue;
-        } else {
+        }
+        if (n <= 0) {
             return bytes;
+        }
+        bytes.append(buffer, static_cast<size_t>(n));
+        for (std::size_t end; (end = bytes.find('\n', line_start)) != std::string::npos;) {
+            if (is_end_marker_line(std::string_view(bytes).substr(line_start, end - line_start))) {
+                bytes.resize(end + 1);
+                return bytes;
+            }
+            line_start = end + 1;
+        }
+        if (bytes.size() > ENV_CAPTURE_LIMIT) {
+            return std::nullopt;
         }
     }
 }
@@ -64,8 +86,9 @@ std::string read_to_end(int fd) {
 void* read_capture(void* opaque) {
     std::unique_ptr<ReaderJob> job(static_cast<ReaderJob*>(opaque));
     try {
-        std::string bytes = read_to_end(job->pipe.get());
-        job->channel->send(util::is_valid_utf8(bytes) ? std::move(bytes) : std::string());
+        std::optional<std::string> bytes = read_capture_output(job->pipe.get());
+        job->channel->send(bytes && util::is_valid_utf8(*bytes) ? std::move(*bytes)
+                                                                : std::string());
     } catch (...) {
         job->channel->close();
     }

@@ -30,9 +30,9 @@ class OneSlotChannel {
     bool m_closed = false;
 };
 
-// Starts a detached thread that reads the pipe to its end and sends what it
-// read (empty when not UTF-8). Ends the process with "failed to spawn thread"
-// when no thread can be started.
+// Starts a detached thread that reads the pipe to the end marker's line or to
+// its end and sends what it read (empty when not UTF-8 or over the limit). Ends the process with
+// "failed to spawn thread" when no thread can be started.
 [[nodiscard]] std::shared_ptr<OneSlotChannel> start_env_capture_reader(util::UniqueFd pipe);
 
 }  // namespace shell

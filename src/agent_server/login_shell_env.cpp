@@ -72,6 +72,8 @@ EnvMap capture_login_shell_env(const std::string& shell, std::chrono::millisecon
     request.stdin_stream = util::Stdio::null();
     request.stdout_stream = util::Stdio::pipe();
     request.stderr_stream = util::Stdio::null();
+    // Without a terminal the shell keeps every job in its own group.
+    request.new_session = true;
     auto child = util::spawn(request);
     if (!child) {
         return {};
@@ -79,12 +81,11 @@ EnvMap capture_login_shell_env(const std::string& shell, std::chrono::millisecon
     auto channel = start_env_capture_reader(std::move(*child->stdout_pipe));
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     std::optional<std::string> output = channel->receive_until(deadline);
+    util::kill_process_group(*child);
+    util::reap_child(*child);
     if (!output) {
-        util::kill_child(*child);
-        util::reap_child(*child);
         return {};
     }
-    util::reap_child(*child);
     return parse_captured_env(*output);
 }
 

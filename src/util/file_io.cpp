@@ -24,10 +24,14 @@ std::expected<std::string, std::string> read_file(const std::string& path) {
     if (!fd) {
         return std::unexpected(os_error_text(errno));
     }
+    return read_all(fd.get());
+}
+
+std::expected<std::string, std::string> read_all(int fd) {
     std::string content;
     char buffer[16384];
     for (;;) {
-        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n == 0) {
             return content;
         }

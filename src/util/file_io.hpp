@@ -13,6 +13,8 @@ namespace util {
 [[nodiscard]] std::string join_path(std::string_view first, std::string_view second);
 
 [[nodiscard]] std::expected<std::string, std::string> read_file(const std::string& path);
+// Reads from the descriptor's position to end of file; EINTR repeats.
+[[nodiscard]] std::expected<std::string, std::string> read_all(int fd);
 
 // Writes every byte: short writes continue, EINTR repeats, a zero-byte write fails.
 [[nodiscard]] std::expected<void, std::string> write_all(int fd, std::string_view data);

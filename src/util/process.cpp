@@ -89,6 +89,7 @@ void mark_all_close_on_exec() {
 
 // Runs in the forked child: only async-signal-safe calls from here on.
 [[noreturn]] void exec_child(const ChildStreams& streams,
+                             bool new_session,
                              pid_t parent,
                              char* const* argv,
                              char* const* envp,
@@ -100,6 +101,11 @@ void mark_all_close_on_exec() {
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     // The parent may have died before the signal was armed.
     if (::getppid() != parent) {
+        ::_exit(127);
+    }
+    if (new_session && ::setsid() < 0) {
+        const int error = errno;
+        [[maybe_unused]] auto ignored = ::write(error_pipe, &error, sizeof error);
         ::_exit(127);
     }
     for (int index = 0; index < 3; ++index) {
@@ -175,7 +181,8 @@ std::expected<ChildProcess, std::string> spawn(const SpawnRequest& request) {
         return std::unexpected(os_error_text(errno));
     }
     if (pid == 0) {
-        exec_child(streams, parent, argv.data(), envp.data(), error_write.get());
+        exec_child(streams, request.new_session, parent, argv.data(), envp.data(),
+                   error_write.get());
     }
     error_write.reset();
     ChildProcess child{pid};
@@ -196,6 +203,13 @@ std::expected<ChildProcess, std::string> spawn(const SpawnRequest& request) {
 void kill_child(const ChildProcess& child) {
     if (!child.reaped && child.pid > 0) {
         ::kill(child.pid, SIGKILL);
+    }
+}
+
+void kill_process_group(const ChildProcess& child) {
+    // Until the leader is reaped its pid cannot name another group.
+    if (!child.reaped && child.pid > 0) {
+        ::kill(-child.pid, SIGKILL);
     }
 }
 

@@ -40,6 +40,9 @@ struct SpawnRequest {
     Stdio stdin_stream;
     Stdio stdout_stream;
     Stdio stderr_stream;
+    // A new session: the child leads a process group of its own (which
+    // kill_process_group ends whole) and has no controlling terminal.
+    bool new_session = false;
 };
 
 struct ChildProcess {
@@ -59,6 +62,10 @@ struct ChildProcess {
 
 // SIGKILL unless the child was already reaped; errors are ignored.
 void kill_child(const ChildProcess& child);
+
+// SIGKILL to every process of the group a new-session child leads, itself
+// included, unless the child was already reaped; errors are ignored.
+void kill_process_group(const ChildProcess& child);
 
 // Lets the child go for good: SIGKILL unless reaped, then its pipes close.
 // It is not waited for.

@@ -1,11 +1,20 @@
 #include "account_settings/account_settings.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "support/temp_dir.hpp"
 
@@ -27,14 +36,31 @@ const std::string EARLIER_DEFAULT =
 
 const std::string CONNECTION = "cloud_database_connection = \"Username-Password-Authentication\"\n";
 
-bool temporary_files_left(const fs::path& dir) {
+int temporary_file_count(const fs::path& dir) {
+    int count = 0;
     for (const auto& entry : fs::directory_iterator(dir)) {
         const std::string name = entry.path().filename();
         if (name.starts_with("config.") && name.ends_with(".tmp")) {
-            return true;
+            ++count;
         }
     }
-    return false;
+    return count;
+}
+
+bool temporary_files_left(const fs::path& dir) {
+    return temporary_file_count(dir) > 0;
+}
+
+// Runs `body` in a child process and answers how it ended (the waitpid status).
+int in_child(const std::function<void()>& body) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        body();
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return status;
 }
 
 TEST(AccountSettings, DefaultTextHasFiveLines) {
@@ -175,6 +201,26 @@ TEST(AccountSettingsReport, OneLineForDirectoryNotUtf8AndUncreatableFiles) {
     EXPECT_EQ(report.find('\n'), report.size() - 1);
 }
 
+TEST(AccountSettingsReport, FifoAndSocketAreRefusedWithoutBlocking) {
+    TempDir fifo;
+    ASSERT_EQ(::mkfifo((fifo.path() / "config.toml").c_str(), 0600), 0);
+    EXPECT_EQ(run_prepare_in(fifo.path()),
+              "Could not prepare Brimly account settings: not a regular file\n");
+    EXPECT_TRUE(fs::is_fifo(fifo.path() / "config.toml"));
+
+    TempDir socket_dir;
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string path = (socket_dir.path() / "config.toml").string();
+    ASSERT_LT(path.size(), sizeof address.sun_path);
+    path.copy(address.sun_path, path.size());
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    EXPECT_EQ(run_prepare_in(socket_dir.path()),
+              "Could not prepare Brimly account settings: not a regular file\n");
+    ::close(listener);
+}
+
 TEST(AccountSettingsReport, DirectoryThatCannotBeCreated) {
     TempDir temp;
     write_text(temp.path() / "file", "");
@@ -191,8 +237,8 @@ TEST(AccountSettingsMigration, FileChangedMeanwhileIsLeftToTheOtherWriter) {
     const fs::path config = temp.path() / "config.toml";
     write_text(config, EARLIER_DEFAULT);
     const std::string theirs = EARLIER_DEFAULT + "# edited meanwhile\n";
-    auto result = shell::prepare_config_file_for_testing(temp.path(), DEFAULTS,
-                                                         [&] { write_text(config, theirs); });
+    auto result = shell::prepare_config_file_for_testing(
+        temp.path(), DEFAULTS, {.before_recheck = [&] { write_text(config, theirs); }});
     EXPECT_TRUE(result.has_value());
     EXPECT_EQ(read_text(config), theirs);
     EXPECT_FALSE(temporary_files_left(temp.path()));
@@ -202,11 +248,99 @@ TEST(AccountSettingsMigration, FileGoneMeanwhileIsReported) {
     TempDir temp;
     const fs::path config = temp.path() / "config.toml";
     write_text(config, EARLIER_DEFAULT);
-    auto result =
-        shell::prepare_config_file_for_testing(temp.path(), DEFAULTS, [&] { fs::remove(config); });
+    auto result = shell::prepare_config_file_for_testing(
+        temp.path(), DEFAULTS, {.before_recheck = [&] { fs::remove(config); }});
     ASSERT_FALSE(result.has_value());
     EXPECT_EQ(result.error(), "No such file or directory (os error 2)");
     EXPECT_FALSE(fs::exists(config));
+    EXPECT_FALSE(temporary_files_left(temp.path()));
+}
+
+}  // namespace
+
+namespace {
+
+struct CrashCase {
+    const char* name;
+    std::optional<std::string> before;  // config.toml before the crash, if any
+    std::string after_restart;
+};
+
+TEST(AccountSettingsCrash, KilledBetweenCreateAndWriteLeavesTheFileAbsentOrWhole) {
+    const CrashCase cases[] = {
+        {"creating", std::nullopt, EARLIER_DEFAULT + CONNECTION},
+        {"migrating", EARLIER_DEFAULT, CONNECTION + EARLIER_DEFAULT},
+    };
+    for (const CrashCase& c : cases) {
+        TempDir temp;
+        const fs::path config = temp.path() / "config.toml";
+        if (c.before) {
+            write_text(config, *c.before);
+        }
+        const int status = in_child([&] {
+            (void)shell::prepare_config_file_for_testing(
+                temp.path(), DEFAULTS, {.after_create = [] { ::kill(::getpid(), SIGKILL); }});
+        });
+        ASSERT_TRUE(WIFSIGNALED(status)) << c.name;
+        EXPECT_EQ(fs::exists(config), c.before.has_value()) << c.name;
+        if (c.before) {
+            EXPECT_EQ(read_text(config), *c.before) << c.name;
+        }
+        EXPECT_EQ(temporary_file_count(temp.path()), 1) << c.name;
+
+        ASSERT_TRUE(shell::prepare_config_file(temp.path(), DEFAULTS).has_value()) << c.name;
+        EXPECT_EQ(read_text(config), c.after_restart) << c.name;
+        EXPECT_FALSE(temporary_files_left(temp.path())) << c.name << ": the leftover stays";
+    }
+}
+
+TEST(AccountSettingsCrash, OnlyLeftoversOfTheTemporaryNameSchemeAreRemoved) {
+    TempDir temp;
+    write_text(temp.path() / "config.toml", EARLIER_DEFAULT + CONNECTION);
+    const std::vector<std::string> kept = {
+        "config.notauuid.tmp",
+        "config.0F8FAD5B-D9CB-469F-A165-70867728950E.tmp",  // upper case
+        "config.0f8fad5b-d9cb-169f-a165-70867728950e.tmp",  // version 1
+        "config.0f8fad5b-d9cb-469f-a165-70867728950e.tmp.bak",
+        "myconfig.0f8fad5b-d9cb-469f-a165-70867728950e.tmp",
+    };
+    for (const auto& name : kept) {
+        write_text(temp.path() / name, "mine");
+    }
+    write_text(temp.path() / "config.0f8fad5b-d9cb-469f-a165-70867728950e.tmp", "");
+    write_text(temp.path() / "config.7c9e6679-7425-40de-944b-e07fc1f90ae7.tmp", "half");
+    ASSERT_TRUE(shell::prepare_config_file(temp.path(), DEFAULTS).has_value());
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(temp.path())) {
+        if (entry.path().filename() != "config.toml") {
+            left.push_back(entry.path().filename());
+        }
+    }
+    std::sort(left.begin(), left.end());
+    std::vector<std::string> expected = kept;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(left, expected);
+}
+
+TEST(AccountSettingsCrash, TheTemporaryFileOfARunningLaunchIsKept) {
+    TempDir temp;
+    const fs::path config = temp.path() / "config.toml";
+    write_text(config, EARLIER_DEFAULT);
+    int during_second_launch = -1;
+    auto result = shell::prepare_config_file_for_testing(
+        temp.path(), DEFAULTS, {.before_recheck = [&] {
+            // A second launch while this one holds the lock with its file written.
+            const int status = in_child([&] {
+                auto second = shell::prepare_config_file_for_testing(
+                    temp.path(), DEFAULTS, {.lock_wait = std::chrono::milliseconds(50)});
+                ::_exit(second ? 0 : 1);
+            });
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+            during_second_launch = temporary_file_count(temp.path());
+        }});
+    EXPECT_TRUE(result.has_value());
+    EXPECT_EQ(during_second_launch, 1) << "the second launch removed a file in use";
+    EXPECT_EQ(read_text(config), CONNECTION + EARLIER_DEFAULT);
     EXPECT_FALSE(temporary_files_left(temp.path()));
 }
 

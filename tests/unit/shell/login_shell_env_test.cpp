@@ -5,7 +5,9 @@
 
 #include <cerrno>
 #include <chrono>
+#include <fstream>
 #include <string>
+#include <thread>
 
 #include "support/scoped_env.hpp"
 #include "support/temp_dir.hpp"
@@ -115,6 +117,67 @@ TEST(CaptureLoginShell, SlowShellIsKilledAndReaped) {
     // Reaped: not even a zombie is left.
     EXPECT_EQ(::kill(pid, 0), -1);
     EXPECT_EQ(errno, ESRCH);
+}
+
+// Gone, or a zombie waiting for whoever inherited it: it runs no more.
+bool has_ended(pid_t pid) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (std::chrono::steady_clock::now() < deadline) {
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string line;
+        if (!std::getline(stat, line)) {
+            return true;
+        }
+        const std::size_t close = line.rfind(')');
+        if (close != std::string::npos && line.compare(close + 1, 3, " Z ") == 0) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+struct BackgroundCase {
+    const char* name;
+    const char* start_job;  // a shell command that leaves a job running
+};
+
+TEST(CaptureLoginShell, JobsTheProfileStartsEndWithTheCapture) {
+    const BackgroundCase cases[] = {
+        {"sleeper", "sleep 600 >/dev/null 2>&1 &"},
+        {"job_holding_the_pipe", "sleep 600 &"},
+        {"job_in_a_subshell", "( sleep 600; echo late ) &"},
+    };
+    for (const BackgroundCase& c : cases) {
+        TempDir temp;
+        const std::string shell = temp.file("shell");
+        write_script(shell, std::string("#!/bin/sh\n") + c.start_job +
+                                "\necho $! > \"$0.job\"\n"
+                                "echo __VYX_ENV_START__\necho FROM_PROFILE=yes\n"
+                                "echo __VYX_ENV_END__\n");
+        const auto start = std::chrono::steady_clock::now();
+        const EnvMap captured = shell::capture_login_shell_env(shell, std::chrono::seconds(5));
+        const auto waited = std::chrono::steady_clock::now() - start;
+        EXPECT_EQ(captured, (EnvMap{{"FROM_PROFILE", "yes"}})) << c.name;
+        EXPECT_LT(waited, std::chrono::seconds(3)) << c.name << ": waited for the job";
+        const pid_t job = std::stoi(read_text(shell + ".job"));
+        EXPECT_TRUE(has_ended(job)) << c.name << ": the job outlived the capture";
+    }
+}
+
+TEST(CaptureLoginShell, OutputOverTheLimitCapturesNothing) {
+    TempDir temp;
+    const std::string shell = temp.file("chatty");
+    write_script(shell,
+                 "#!/bin/sh\necho __VYX_ENV_START__\necho A=1\n"
+                 "head -c 4194305 /dev/zero | tr '\\0' x\necho\necho __VYX_ENV_END__\n");
+    EXPECT_TRUE(shell::capture_login_shell_env(shell, std::chrono::seconds(5)).empty());
+
+    const std::string endless = temp.file("endless");
+    write_script(endless, "#!/bin/sh\necho __VYX_ENV_START__\nexec yes A=1\n");
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(shell::capture_login_shell_env(endless, std::chrono::seconds(5)).empty());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
 }
 
 TEST(CaptureLoginShell, UnusableOutputOrShellCapturesNothing) {
