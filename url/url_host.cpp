@@ -3,6 +3,7 @@
 
 #include <unicode/uidna.h>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <memory>
@@ -339,6 +340,31 @@ bool needs_idna(std::string_view domain) {
     return false;
 }
 
+// A Punycode label may not decode to a label that itself begins with "xn--" (unless hyphens
+// are checked, which browsers leave off). ICU before 74 reports that only as the hyphen error
+// ignored above, so it is checked here. Such a label's ASCII form begins "xn--xn--", since
+// the decoded label's first four characters are then its first basic code points.
+bool has_nested_ace_label(const UIDNA* idna, std::string_view ascii) {
+    for (size_t start = 0; start <= ascii.size();) {
+        const size_t end = std::min(ascii.find('.', start), ascii.size());
+        const std::string_view label = ascii.substr(start, end - start);
+        if (label.starts_with("xn--xn--")) {
+            std::string decoded(label.size() * 4, '\0');
+            UIDNAInfo info = UIDNA_INFO_INITIALIZER;
+            UErrorCode status = U_ZERO_ERROR;
+            const int32_t length = uidna_labelToUnicodeUTF8(
+                idna, label.data(), static_cast<int32_t>(label.size()), decoded.data(),
+                static_cast<int32_t>(decoded.size()), &info, &status);
+            if (U_FAILURE(status) ||
+                std::string_view(decoded.data(), static_cast<size_t>(length)).starts_with("xn--")) {
+                return true;
+            }
+        }
+        start = end + 1;
+    }
+    return false;
+}
+
 std::optional<std::string> domain_to_ascii(std::string_view domain) {
     std::string result;
     if (!needs_idna(domain)) {
@@ -367,6 +393,9 @@ std::optional<std::string> domain_to_ascii(std::string_view domain) {
             }
             result.resize(static_cast<size_t>(length));
             break;
+        }
+        if (has_nested_ace_label(idna, result)) {
+            return std::nullopt;
         }
     }
     if (result.empty()) {

@@ -643,10 +643,19 @@ class Parser {
         if (is('#')) {
             return start_fragment();
         }
-        if (!at_end()) {
-            detail::append_percent_encoded(m_url.m_path,
-                                           take_run([](char c) { return c == '?' || c == '#'; }),
-                                           encode_set(EncodeSetName::C0Control));
+        if (at_end()) {
+            return;
+        }
+        std::string_view run = take_run([](char c) { return c == '?' || c == '#'; });
+        // A space just before "?" or "#" is written "%20": the path would otherwise end in
+        // a space that a URL without its query or fragment loses when read again.
+        const bool space_before_query_or_fragment = !remaining().empty() && run.ends_with(' ');
+        if (space_before_query_or_fragment) {
+            run.remove_suffix(1);
+        }
+        detail::append_percent_encoded(m_url.m_path, run, encode_set(EncodeSetName::C0Control));
+        if (space_before_query_or_fragment) {
+            m_url.m_path.append("%20");
         }
     }
 

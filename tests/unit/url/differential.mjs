@@ -12,6 +12,11 @@
 //               ("sc://h/.."); browsers keep "/".
 //   caret       Node's URL leaves "^" in a path as it is; browsers write "%5E". Node's answer
 //               with that one change is compared as well, so it combines with the others.
+// One difference follows the URL Standard where Node and browsers have not caught up yet, so
+// Chromium is not asked about it; it too is checked by its rule:
+//   opaque-space an opaque path's last space directly before "?" or "#" is written "%20"
+//               ("data:,a ?x" is "data:,a%20?x"), so that the URL reads back the same once its
+//               query or fragment is gone.
 import { execFileSync } from "node:child_process";
 import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -62,6 +67,12 @@ function classify(request, mine, node, mineWithoutBidi) {
     const nodeHref = mine.href.slice(0, pathStart) + mine.href.slice(pathStart + 1);
     if (same(rest(mine), rest(node)) && nodeHref === node.href) return "dot-dot";
   }
+  if (!mine.failure && !node.failure && hasOpaquePath(node.href) && node.pathname.endsWith(" ")) {
+    const pathname = node.pathname.slice(0, -1) + "%20";
+    const at = node.protocol.length + node.pathname.length;
+    const href = node.href.slice(0, at - 1) + "%20" + node.href.slice(at);
+    if (/^[?#]/.test(node.href.slice(at)) && same(mine, { ...node, pathname, href })) return "opaque-space";
+  }
   return null;
 }
 
@@ -96,7 +107,7 @@ document.getElementById("out").textContent =
   }
 }
 
-const known = { bidi: 0, "opaque-base": 0, "dot-dot": 0, caret: 0 };
+const known = { bidi: 0, "opaque-base": 0, "dot-dot": 0, caret: 0, "opaque-space": 0 };
 const failures = [];
 const departures = [];
 let agreed = 0;
@@ -126,6 +137,7 @@ const browserSidesWithNode = {
   "opaque-base": (browser) => !browser.failure,
   "dot-dot": (browser, node) => !browser.failure && browser.pathname === node.pathname,
   caret: (browser, node) => !browser.failure && browser.pathname === node.pathname,
+  "opaque-space": () => false,
 };
 const browser = browserAnswers(departures.map((departure) => departure.request));
 if (browser) {

@@ -72,6 +72,36 @@ const ParseCase PARSE_CASES[] = {
     {"about:blank", nullptr, "about:blank", "null", "", "", "", "blank", "", ""},
     {"blob:https://a.example:443/id", nullptr, "blob:https://a.example:443/id", "https://a.example",
      "", "", "", "https://a.example:443/id", "", ""},
+    // An opaque path keeps its spaces, but the last one before "?" or "#" is written "%20".
+    {"data:space    ?query", nullptr, "data:space   %20?query", "null", "", "", "", "space   %20",
+     "?query", ""},
+    {"sc:space    ?query", nullptr, "sc:space   %20?query", "null", "", "", "", "space   %20",
+     "?query", ""},
+    {"data:space  #fragment", nullptr, "data:space %20#fragment", "null", "", "", "", "space %20",
+     "", "#fragment"},
+    {"sc:space  #fragment", nullptr, "sc:space %20#fragment", "null", "", "", "", "space %20", "",
+     "#fragment"},
+    {"data:space  ?query#fragment", nullptr, "data:space %20?query#fragment", "null", "", "", "",
+     "space %20", "?query", "#fragment"},
+    {"sc:space  ?query#fragment", nullptr, "sc:space %20?query#fragment", "null", "", "", "",
+     "space %20", "?query", "#fragment"},
+    {"sc: ?x", nullptr, "sc:%20?x", "null", "", "", "", "%20", "?x", ""},
+    {"sc:a \t ?x", nullptr, "sc:a %20?x", "null", "", "", "", "a %20", "?x", ""},
+    {"sc:a b?x", nullptr, "sc:a b?x", "null", "", "", "", "a b", "?x", ""},
+    {"sc:space   ", nullptr, "sc:space", "null", "", "", "", "space", "", ""},
+    {"sc:a ?b #c", nullptr, "sc:a%20?b%20#c", "null", "", "", "", "a%20", "?b%20", "#c"},
+    {"#f", "sc:a ?b", "sc:a%20?b#f", "null", "", "", "", "a%20", "?b", "#f"},
+    // Labels that begin with "xn--" and decode to valid labels.
+    {"http://XN--ZCA.com/", nullptr, "http://xn--zca.com/", "http://xn--zca.com", "xn--zca.com",
+     "xn--zca.com", "", "/", "", ""},
+    {"http://xn--zca.\u00DF/", nullptr, "http://xn--zca.xn--zca/", "http://xn--zca.xn--zca",
+     "xn--zca.xn--zca", "xn--zca.xn--zca", "", "/", "", ""},
+    {"http://xn--ls8h/", nullptr, "http://xn--ls8h/", "http://xn--ls8h", "xn--ls8h", "xn--ls8h", "",
+     "/", "", ""},
+    {"http://\uFF38\uFF2E--zca/", nullptr, "http://xn--zca/", "http://xn--zca", "xn--zca",
+     "xn--zca", "", "/", "", ""},
+    {"http://ab--c.xn--nxa/", nullptr, "http://ab--c.xn--nxa/", "http://ab--c.xn--nxa",
+     "ab--c.xn--nxa", "ab--c.xn--nxa", "", "/", "", ""},
 };
 
 class ParseTable : public testing::TestWithParam<ParseCase> {};
@@ -101,7 +131,7 @@ TEST_P(ParseTable, GettersMatch) {
 
 INSTANTIATE_TEST_SUITE_P(Url, ParseTable, testing::ValuesIn(PARSE_CASES));
 
-TEST(UrlFailures, RejectsWhatBrowsersReject) {
+TEST(UrlFailures, RejectsWhatTheStandardRejects) {
     const char* const inputs[] = {
         "",
         "no scheme here",
@@ -116,6 +146,25 @@ TEST(UrlFailures, RejectsWhatBrowsersReject) {
         "http://a%00b/",
         "http://user@/",
         "http://xn--a.com/",
+        // "xn--" labels: empty, only ASCII once decoded, not Punycode, or decoding to a label
+        // that breaks a rule (a control, a lone joiner, a nested "xn--" prefix).
+        "http://xn--/",
+        "http://XN--/",
+        "http://xn--.example/",
+        "http://a.xn--/",
+        "http://xn---/",
+        "http://xn--abc-/",
+        "http://xn--ASCII-/",
+        "http://xn--zca-.com/",
+        "http://xn--a-b-/",
+        "http://xn--ls8h=/",
+        "http://xn--0/",
+        "http://xn--\u00FC/",
+        "http://xn--a.xn--nxa/",
+        "http://xn--zca.xn--/",
+        "http://xn--1ug/",
+        "http://xn--xn---epa/",
+        "http://a.XN--XN---EPA/",
         "http://a<b/",
         "foo://a b/",
     };
