@@ -2,6 +2,8 @@
 // the records tests read.
 
 #include <future>
+#include <mutex>
+#include <thread>
 
 #include "framework/fake/fake_backend.hpp"
 
@@ -22,11 +24,19 @@ Result<Json> parse_answer(ResponseKind kind, const std::string& text) {
 
 }  // namespace
 
-FakeAnswer FakeBackend::invoke(IpcRequest request, std::chrono::milliseconds timeout) {
-    auto promise = std::make_shared<std::promise<FakeAnswer>>();
-    std::future<FakeAnswer> future = promise->get_future();
-    Responder responder([promise](ResponseKind kind, std::string json) {
-        promise->set_value(parse_answer(kind, json));
+FakeBackend::PlacedAnswer FakeBackend::invoke(IpcRequest request,
+                                              std::chrono::milliseconds timeout) {
+    auto promise = std::make_shared<std::promise<PlacedAnswer>>();
+    std::future<PlacedAnswer> future = promise->get_future();
+    std::thread::id main_thread;
+    {
+        std::lock_guard lock(m_mutex);
+        main_thread = m_main_thread;
+    }
+    // A late answer may come after the backend is gone, so it captures no `this`.
+    Responder responder([promise, main_thread](ResponseKind kind, std::string json) {
+        promise->set_value(
+            PlacedAnswer{parse_answer(kind, json), std::this_thread::get_id() == main_thread});
     });
     // The task owns the only responder, so a call nobody answers rejects when it is dropped.
     const bool posted =
@@ -34,9 +44,9 @@ FakeAnswer FakeBackend::invoke(IpcRequest request, std::chrono::milliseconds tim
             m_host->handle_ipc(std::move(request), std::move(responder));
         });
     if (!posted)
-        return fail(EVENT_LOOP_GONE);
+        return {fail(EVENT_LOOP_GONE)};
     if (future.wait_for(timeout) != std::future_status::ready)
-        return fail(NO_ANSWER);
+        return {fail(NO_ANSWER)};
     return future.get();
 }
 
@@ -66,6 +76,18 @@ FakeAnswer FakeBackend::invoke_for_testing(std::string window_label,
                                            std::chrono::milliseconds timeout) {
     return invoke(page_request(std::move(window_label), std::move(origin), std::move(command),
                                std::move(payload)),
+                  timeout)
+        .answer;
+}
+
+FakeBackend::PlacedAnswer FakeBackend::invoke_placed_for_testing(
+    std::string window_label,
+    std::string origin,
+    std::string command,
+    Json payload,
+    std::chrono::milliseconds timeout) {
+    return invoke(page_request(std::move(window_label), std::move(origin), std::move(command),
+                               std::move(payload)),
                   timeout);
 }
 
@@ -76,7 +98,8 @@ FakeAnswer FakeBackend::invoke_bytes_for_testing(std::string window_label,
                                                  std::chrono::milliseconds timeout) {
     return invoke(page_request(std::move(window_label), std::move(origin), std::move(command),
                                std::move(payload)),
-                  timeout);
+                  timeout)
+        .answer;
 }
 
 Result<AssetResponse> FakeBackend::serve_for_testing(std::string raw_path) {

@@ -113,32 +113,63 @@ TEST_F(DispatcherTest, NamesMatchOnlyAsAWholeAndByCase) {
     EXPECT_EQ(call("app_version"), Json("1.0.6"));
 }
 
+// Every row of the command table, and whether it runs on the main thread before the call
+// returns (sync) or on a runtime thread. A command that blocks must never be a sync row.
+struct RowPlace {
+    const char* name;
+    bool sync;
+};
+constexpr RowPlace COMMAND_TABLE[] = {
+    {"app_version", true},
+    {"get_autostart", true},
+    {"set_autostart", true},
+    {"get_keep_awake", true},
+    {"set_keep_awake", true},
+    {"start_window_drag", true},
+    {"pick_folder", false},
+    {"open_creation_studio", false},
+    {"close_creation_studio", true},
+    {"get_dictation_status", true},
+    {"dictation_level", true},
+    {"cancel_dictation", true},
+    {"delete_dictation_model", true},
+    {"mark_dictation_test_passed", true},
+    {"cancel_dictation_model_download", true},
+    {"start_dictation", false},
+    {"stop_dictation", false},
+    {"download_dictation_model", false},
+    {"verify_dictation_model", false},
+    {"account_authenticate", false},
+    {"check_for_update", false},
+    {"install_update", false},
+    {"download_update", false},
+    {"clear_pending_update", true},
+};
+
 TEST(DispatcherTable, LengthsAndNamesAreFound) {
-    for (std::string_view name : {"app_version",
-                                  "get_keep_awake",
-                                  "set_keep_awake",
-                                  "start_window_drag",
-                                  "open_creation_studio",
-                                  "close_creation_studio",
-                                  "get_dictation_status",
-                                  "dictation_level",
-                                  "cancel_dictation",
-                                  "delete_dictation_model",
-                                  "mark_dictation_test_passed",
-                                  "cancel_dictation_model_download",
-                                  "start_dictation",
-                                  "stop_dictation",
-                                  "download_dictation_model",
-                                  "verify_dictation_model",
-                                  "account_authenticate",
-                                  "check_for_update",
-                                  "download_update",
-                                  "clear_pending_update"}) {
+    for (const RowPlace& place : COMMAND_TABLE) {
+        const std::string_view name = place.name;
         const shell::CommandRow* row = shell::find_command(name);
         ASSERT_NE(row, nullptr) << name;
         EXPECT_EQ(row->name, name);
     }
     EXPECT_EQ(shell::find_command("set_keep_awakf"), nullptr);
+}
+
+// Without managed state and without arguments each row that would do real work fails at
+// extraction instead, and that failure is answered from wherever the row runs.
+TEST_F(DispatcherTest, EachRowRunsWhereTheCommandTableSays) {
+    start(/*manage_keep_awake=*/false);
+    for (const RowPlace& row : COMMAND_TABLE) {
+        auto placed =
+            m_app->backend().invoke_placed_for_testing("main", std::string(LOCAL_ORIGIN), row.name);
+        ASSERT_TRUE(placed.answer || placed.answer.error() != "no answer within the time limit")
+            << row.name;
+        EXPECT_EQ(placed.on_main_thread, row.sync)
+            << row.name
+            << (row.sync ? " must answer before the call returns"
+                         : " must not hold the main thread");
+    }
 }
 
 TEST_F(DispatcherTest, SetKeepAwakeArgumentErrorsChangeNothing) {

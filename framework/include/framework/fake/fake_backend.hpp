@@ -92,6 +92,19 @@ class FakeBackend final : public Backend {
         Bytes payload,
         std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
+    // The same as invoke_for_testing, also telling which thread answered: the
+    // main thread for a command that ran there, another for a task.
+    struct PlacedAnswer {
+        FakeAnswer answer;
+        bool on_main_thread = false;
+    };
+    PlacedAnswer invoke_placed_for_testing(
+        std::string window_label,
+        std::string origin,
+        std::string command,
+        Json payload = Json::object(),
+        std::chrono::milliseconds timeout = std::chrono::seconds(10));
+
     // A request on the local scheme, as the webview would make it.
     Result<AssetResponse> serve_for_testing(std::string raw_path);
 
@@ -129,7 +142,7 @@ class FakeBackend final : public Backend {
     friend class Window;
     friend class Tray;
 
-    FakeAnswer invoke(IpcRequest request, std::chrono::milliseconds timeout);
+    PlacedAnswer invoke(IpcRequest request, std::chrono::milliseconds timeout);
     void changed() const;
 
     std::optional<std::filesystem::path> m_resource_dir;
