@@ -73,6 +73,9 @@ std::optional<std::string> read_capture_output(int fd) {
         for (std::size_t end; (end = bytes.find('\n', line_start)) != std::string::npos;) {
             if (is_end_marker_line(std::string_view(bytes).substr(line_start, end - line_start))) {
                 bytes.resize(end + 1);
+                if (bytes.size() > ENV_CAPTURE_LIMIT) {
+                    return std::nullopt;
+                }
                 return bytes;
             }
             line_start = end + 1;

@@ -120,7 +120,9 @@ TEST_F(SignInWindowTest, RedirectToTheCallbackResolvesWithTheCode) {
 }
 
 TEST_F(SignInWindowTest, EveryAddressTheRequestCheckAcceptsOpens) {
-    const std::string target = "127.0.0.1:" + s_port + "/authorize?state=st-3&code=spelled";
+    // The address without its "https://", spelled the other ways the parser reads.
+    const std::string target =
+        address("/authorize?state=st-3&code=spelled").substr(std::string_view("https://").size());
     for (const std::string& spelling :
          {"https:" + target, "https:/" + target, "https:\\\\" + target}) {
         auto outcome = sign_in({"web", "st-3", spelling}, test_entry);
