@@ -32,7 +32,7 @@ export const tests = [
 
       const keys = page.locator("[data-testid=secrets-m-atlas]");
       await keys.locator("[data-secret=openai]").waitFor();
-      await keys.getByRole("textbox").fill("anthropic, mistral");
+      await keys.getByLabel("Key profiles to copy (comma-separated)").fill("anthropic, mistral");
       await keys.getByRole("button", { name: "Copy from this computer" }).click();
       await keys.locator("[data-secret=mistral]").waitFor();
       const copied = agent.records().filter((r) => r.path === "/v1/machines/m-atlas/secrets" && r.method === "POST");

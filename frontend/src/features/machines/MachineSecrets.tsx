@@ -1,6 +1,9 @@
-import { useCallback, useEffect, useState, type FormEvent } from "react";
+import { useState, type FormEvent } from "react";
 import { useTranslation } from "react-i18next";
-import { copySecrets, deleteSecrets, getMachineSecrets, type MachineSecret } from "../../api/secrets";
+import type { Machine } from "../../api/machines";
+import { copySealedSecrets, copySecrets, deleteSecrets, getMachineSecrets } from "../../api/secrets";
+import { useEditableList } from "../../lib/useEditableList";
+import { ErrorNote } from "../../ui/Form";
 
 const names = (value: string) =>
   value
@@ -8,43 +11,31 @@ const names = (value: string) =>
     .map((n) => n.trim())
     .filter(Boolean);
 
-/** The key profiles a machine keeps: list, copy from this computer by name, delete. */
-export function MachineSecrets({ machineId }: { machineId: string }) {
+/**
+ * The key profiles a machine keeps: list, copy from this computer by name, delete, and copy a
+ * key the user types, sealed for the machine so that only it can read the value.
+ */
+export function MachineSecrets({ machine }: { machine: Machine }) {
   const { t } = useTranslation();
-  const [secrets, setSecrets] = useState<MachineSecret[] | null>(null);
+  const machineId = machine.id;
+  const keys = useEditableList(() => getMachineSecrets(machineId).catch(() => []), machineId, t("forms.failed"));
   const [toCopy, setToCopy] = useState("");
-  const [busy, setBusy] = useState(false);
-  const [error, setError] = useState<string | null>(null);
-  const load = useCallback(() => {
-    getMachineSecrets(machineId).then(setSecrets, () => setSecrets([]));
-  }, [machineId]);
-  useEffect(load, [load]);
-  const run = (action: () => Promise<unknown>) => {
-    setBusy(true);
-    setError(null);
-    action()
-      .then(() => setToCopy(""))
-      .catch((failure: unknown) => setError(failure instanceof Error ? failure.message : String(failure)))
-      .finally(() => {
-        setBusy(false);
-        load();
-      });
-  };
+
   const copy = (event: FormEvent) => {
     event.preventDefault();
     const chosen = names(toCopy);
-    if (chosen.length) run(() => copySecrets(machineId, chosen));
+    if (chosen.length) void keys.change(() => copySecrets(machineId, chosen)).then((done) => done && setToCopy(""));
   };
   return (
     <div className="machine-secrets" data-testid={`secrets-${machineId}`}>
       <h4>{t("secrets.title")}</h4>
-      {secrets && secrets.length === 0 && <p className="muted">{t("secrets.none")}</p>}
-      {secrets && secrets.length > 0 && (
+      {keys.data && keys.data.length === 0 && <p className="muted">{t("secrets.none")}</p>}
+      {keys.data && keys.data.length > 0 && (
         <ul className="connector-list">
-          {secrets.map((secret) => (
+          {keys.data.map((secret) => (
             <li key={secret.name} className="connector-entry" data-secret={secret.name}>
               <span dir="auto">{secret.name}</span>
-              <button type="button" className="button" disabled={busy} onClick={() => run(() => deleteSecrets(machineId, [secret.name]))}>
+              <button type="button" className="button" disabled={keys.busy} onClick={() => void keys.change(() => deleteSecrets(machineId, [secret.name]))}>
                 {t("secrets.delete", { name: secret.name })}
               </button>
             </li>
@@ -56,15 +47,46 @@ export function MachineSecrets({ machineId }: { machineId: string }) {
           <span>{t("secrets.copyNames")}</span>
           <input className="text-input" value={toCopy} onChange={(event) => setToCopy(event.target.value)} dir="ltr" />
         </label>
-        <button type="submit" className="button" disabled={busy || names(toCopy).length === 0}>
+        <button type="submit" className="button" disabled={keys.busy || names(toCopy).length === 0}>
           {t("secrets.copy")}
         </button>
       </form>
-      {error && (
-        <p className="form-error" role="alert">
-          {error}
-        </p>
+      {machine.seal_pubkey ? (
+        <SealedCopy busy={keys.busy} send={(name, value) => keys.change(() => copySealedSecrets(machineId, machine.seal_pubkey, { [name]: value }))} />
+      ) : (
+        <p className="muted">{t("secrets.noSealingKey")}</p>
       )}
+      <ErrorNote error={keys.error} />
     </div>
+  );
+}
+
+/** A key typed here, sent sealed; the value leaves the form as soon as it was sent. */
+function SealedCopy({ busy, send }: { busy: boolean; send: (name: string, value: string) => Promise<boolean> }) {
+  const { t } = useTranslation();
+  const [name, setName] = useState("");
+  const [value, setValue] = useState("");
+  const submit = (event: FormEvent) => {
+    event.preventDefault();
+    void send(name.trim(), value).then((done) => {
+      if (!done) return;
+      setName("");
+      setValue("");
+    });
+  };
+  return (
+    <form className="connector-form" onSubmit={submit} data-testid="sealed-copy">
+      <label className="connector-field">
+        <span>{t("secrets.sealedName")}</span>
+        <input className="text-input" value={name} onChange={(event) => setName(event.target.value)} dir="ltr" />
+      </label>
+      <label className="connector-field">
+        <span>{t("secrets.sealedValue")}</span>
+        <input className="text-input" type="password" autoComplete="off" value={value} onChange={(event) => setValue(event.target.value)} dir="ltr" />
+      </label>
+      <button type="submit" className="button" disabled={busy || !name.trim() || !value}>
+        {t("secrets.sealedCopy")}
+      </button>
+    </form>
   );
 }

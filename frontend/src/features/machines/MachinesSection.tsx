@@ -41,7 +41,7 @@ function MachineRow({ machine, onChanged }: { machine: Machine; onChanged: () =>
         />
         <p>{machine.connected ? t("machines.connected") : t("machines.offline")}</p>
         {confirming && <p>{t("machines.confirmRemove", { name: machine.name })}</p>}
-        {machine.connected && <MachineSecrets machineId={machine.id} />}
+        {machine.connected && <MachineSecrets machine={machine} />}
         {error && (
           <p className="form-error" role="alert">
             {error}

@@ -1,34 +1,19 @@
-import { useCallback, useEffect, useState, type FormEvent } from "react";
+import { useState, type FormEvent } from "react";
 import { useTranslation } from "react-i18next";
 import { text } from "../../api/json";
-import { createSandbox, deleteSandbox, getSandboxes, type Sandboxes as SandboxList } from "../../api/sandboxes";
+import { createSandbox, deleteSandbox, getSandboxes } from "../../api/sandboxes";
+import { useEditableList } from "../../lib/useEditableList";
+import { ErrorNote } from "../../ui/Form";
 
 /** The sandboxes of this computer, how many of its allowance are used, create and delete. */
 export function Sandboxes() {
   const { t } = useTranslation();
-  const [list, setList] = useState<SandboxList | null>(null);
+  const { data: list, busy, error, change } = useEditableList(getSandboxes, "", t("forms.failed"));
   const [name, setName] = useState("");
-  const [busy, setBusy] = useState(false);
-  const [error, setError] = useState<string | null>(null);
-  const load = useCallback(() => {
-    void getSandboxes().then(setList);
-  }, []);
-  useEffect(load, [load]);
 
-  const run = (action: () => Promise<unknown>) => {
-    setBusy(true);
-    setError(null);
-    action()
-      .then(() => setName(""))
-      .catch((failure: unknown) => setError(failure instanceof Error ? failure.message : String(failure)))
-      .finally(() => {
-        setBusy(false);
-        load();
-      });
-  };
   const create = (event: FormEvent) => {
     event.preventDefault();
-    run(() => createSandbox(name.trim() || undefined));
+    void change(() => createSandbox(name.trim() || undefined)).then((done) => done && setName(""));
   };
   return (
     <div className="settings-group" data-testid="sandboxes">
@@ -43,7 +28,7 @@ export function Sandboxes() {
                 <div className="setting-text">
                   <h3 dir="auto">{id}</h3>
                 </div>
-                <button type="button" className="button" disabled={busy} onClick={() => run(() => deleteSandbox(id))}>
+                <button type="button" className="button" disabled={busy} onClick={() => void change(() => deleteSandbox(id))}>
                   {t("sandboxes.delete", { name: id })}
                 </button>
               </li>
@@ -60,11 +45,7 @@ export function Sandboxes() {
           {t("sandboxes.create")}
         </button>
       </form>
-      {error && (
-        <p className="form-error" role="alert">
-          {error}
-        </p>
-      )}
+      <ErrorNote error={error} />
     </div>
   );
 }
