@@ -32,3 +32,9 @@ export const seenEvents = (page) => page.evaluate(() => window.__seenEvents);
 
 // The navigation stays folded so the audit looks at the view under test.
 export const FOLDED_NAV = { "helpmate:nav-collapsed:v1": "1" };
+
+/** What the test machine opened from the sealed bodies it received. */
+export async function openedByMachine(agent) {
+  const response = await fetch(`${agent.http}/v1/_fixture/opened`, { headers: { "X-Taskhand-Token": agent.token } });
+  return (await response.json()).opened;
+}

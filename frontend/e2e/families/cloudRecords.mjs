@@ -3,18 +3,7 @@ import { createHash } from "node:crypto";
 import { assert, noViolations } from "../assert.mjs";
 import { auditView } from "../axe.mjs";
 import { openPage } from "../page.mjs";
-
-async function withAgent(t, env) {
-  const agent = await t.agent(env);
-  t.cleanups.push(agent.stop);
-  return agent;
-}
-
-/** What the test machine opened from the sealed bodies it received. */
-async function openedByMachine(agent) {
-  const response = await fetch(`${agent.http}/v1/_fixture/opened`, { headers: { "X-Taskhand-Token": agent.token } });
-  return (await response.json()).opened;
-}
+import { openedByMachine, received, withAgent } from "../received.mjs";
 
 const sha256 = (text) => createHash("sha256").update(text).digest("hex");
 
@@ -34,7 +23,7 @@ export const tests = [
       await keys.locator('[data-secret="provider:groq"]').waitFor();
       assert.equal(await form.getByLabel("Key", { exact: true }).inputValue(), "", "the typed key leaves the form once sent");
 
-      const sent = agent.records().filter((r) => r.path === "/v1/machines/m-atlas/secrets" && r.method === "POST");
+      const sent = received(agent, "POST", "/v1/machines/m-atlas/secrets");
       assert.equal(sent.length, 1);
       assert.deepEqual(sent[0].body.profiles, ["provider:groq"]);
       assert.deepEqual(sent[0].body.hashes, { "provider:groq": sha256(JSON.stringify(value)) });

@@ -2,18 +2,7 @@
 import { assert, noViolations } from "../assert.mjs";
 import { auditView } from "../axe.mjs";
 import { openPage } from "../page.mjs";
-
-async function withAgent(t, env) {
-  const agent = await t.agent(env);
-  t.cleanups.push(agent.stop);
-  return agent;
-}
-
-/** What the test machine opened from the sealed bodies it received. */
-async function openedByMachine(agent) {
-  const response = await fetch(`${agent.http}/v1/_fixture/opened`, { headers: { "X-Taskhand-Token": agent.token } });
-  return (await response.json()).opened;
-}
+import { openedByMachine, withAgent } from "../received.mjs";
 
 const card = (page, name) => page.locator(`.connector-card[data-connector=${name}]`);
 
