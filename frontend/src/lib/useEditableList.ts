@@ -1,22 +1,24 @@
 import { useCallback } from "react";
 import { useAction, useLoader } from "./useLoader";
 
-/**
- * A list the view reads and changes: one change at a time, its failure kept for the view,
- * and the list read again after every change, whether it worked or not.
- */
-export function useEditableList<T>(load: () => Promise<T>, key: string, fallback: string) {
-  const list = useLoader(load, key);
+/** One change at a time with its failure kept for the view; `after` runs whether it worked or not. */
+export function useChange(after: () => void, fallback: string) {
   const action = useAction(fallback);
   const { run } = action;
-  const { reload } = list;
   const change = useCallback(
     async (send: () => Promise<unknown>): Promise<boolean> => {
       const done = await run(send);
-      reload();
+      after();
       return done;
     },
-    [run, reload],
+    [run, after],
   );
-  return { data: list.data, loadError: list.error, reload, busy: action.busy, error: action.error, setError: action.setError, change };
+  return { busy: action.busy, error: action.error, setError: action.setError, change };
+}
+
+/** A list the view reads and changes; it is read again after every change. */
+export function useEditableList<T>(load: () => Promise<T>, key: string, fallback: string) {
+  const list = useLoader(load, key);
+  const edit = useChange(list.reload, fallback);
+  return { data: list.data, loadError: list.error, reload: list.reload, ...edit };
 }

@@ -11,6 +11,7 @@ import { openExternal } from "../../shell/opener";
 import { isDesktopMode } from "../../shell/pageApi";
 import { removeStorage, STORAGE_KEYS } from "../../shell/storage";
 import { cloudSignOut } from "../cloud/cloudSignIn";
+import { CloudConnections } from "../cloudRecords/CloudConnections";
 import "../updates/updates.css";
 import { OrganisationSwitch } from "./OrganisationSwitch";
 import { signIn, signInErrorText, waitForSignedIn } from "./signIn";
@@ -112,6 +113,7 @@ export function AccountSection() {
           </button>
         </div>
       </div>
+      {signedIn && <CloudConnections />}
     </>
   );
 }

@@ -2,6 +2,7 @@ import { useTranslation } from "react-i18next";
 import type { SettingsSection } from "../../routes/hash";
 import { Icon } from "../../ui/Icon";
 import { AccountSection } from "../account/AccountSection";
+import { CloudRecords } from "../cloudRecords/CloudRecords";
 import { ContextSection } from "../context/ContextSection";
 import { ConnectorsSection } from "../connectors/ConnectorsSection";
 import { SlackHowItWorks } from "../connectors/SlackHowItWorks";
@@ -47,15 +48,32 @@ function SectionBody({ section, version, approval, machineId, modelId }: Section
   if (section === "machines") return <MachinesSection approval={approval} />;
   if (section === "models") return <ModelsSection key={modelId} machineId={machineId} modelId={modelId} />;
   if (section === "context") return <ContextSection machineId={machineId} />;
-  if (section === "connectors") return <ConnectorsSection />;
-  if (section === "slack") {
+  if (section === "connectors") {
     return (
-      <ConnectorsSection only="slack">
-        <SlackHowItWorks />
-      </ConnectorsSection>
+      <>
+        <ConnectorsSection />
+        <CloudRecords />
+      </>
     );
   }
-  if (section === "github") return <ConnectorsSection only="github" />;
+  if (section === "slack") {
+    return (
+      <>
+        <ConnectorsSection only="slack">
+          <SlackHowItWorks />
+        </ConnectorsSection>
+        <CloudRecords connector="slack" />
+      </>
+    );
+  }
+  if (section === "github") {
+    return (
+      <>
+        <ConnectorsSection only="github" />
+        <CloudRecords connector="github" />
+      </>
+    );
+  }
   if (section === "translation") return <TranslationView />;
   if (section === "memory") return <MemorySection machineId={machineId} />;
   if (section === "tools") return <ToolsSection machineId={machineId} />;
