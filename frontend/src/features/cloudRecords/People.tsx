@@ -5,10 +5,10 @@ import { useEditableList } from "../../lib/useEditableList";
 import { ErrorNote } from "../../ui/Form";
 import { readAll, readPerson } from "./cloudRecordRules";
 
-/** The people of one connector and scope whom the cloud lets use it: list, add, remove. */
+/** The people of one connector and scope whom the cloud lets use it: list, add, remove. Without a scope the list is the connector's. */
 export function People({ connector, scope }: { connector: string; scope: string }) {
   const { t } = useTranslation();
-  const people = useEditableList(() => getPeople(connector, scope).then((list) => readAll(list, readPerson)), `${connector}\n${scope}`, t("forms.failed"));
+  const people = useEditableList(() => getPeople(connector, scope || undefined).then((list) => readAll(list, readPerson)), `${connector}\n${scope}`, t("forms.failed"));
   const [member, setMember] = useState("");
   const [name, setName] = useState("");
 
