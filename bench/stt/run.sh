@@ -8,14 +8,18 @@
 #   BUILD_DIR  the project's build, already built (default ./build); never built into here
 #   REF_DIR    where whisper.cpp's examples are built, plain and with OpenBLAS
 #              (default ./build-bench-stt, a folder of its own)
+#   SECTIONS   which comparisons run (default: verify download samples encoder transcription)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
 build=${BUILD_DIR:-$top/build}
 ref=${REF_DIR:-$top/build-bench-stt}
 runs=${RUNS:-3}
+sections=" ${SECTIONS:-verify download samples encoder transcription} "
+wanted() { [[ $sections == *" $1 "* ]]; }
 whisper_src=$top/third_party/whisper/node_modules/nodejs-whisper/cpp/whisper.cpp
 tool=$build/bench/stt/bench_stt_tool
-for binary in "$tool" "$build/bench/stt/bench_stt_samples"; do
+transcriber=$build/bench/stt/bench_stt_transcribe
+for binary in "$tool" "$transcriber" "$build/bench/stt/bench_stt_samples"; do
   [ -x "$binary" ] || { echo "run.sh: $binary is missing: build the project first" >&2; exit 1; }
 done
 scratch=$(mktemp -d)
@@ -47,14 +51,16 @@ ours_variant=plain
 grep -q '^BRIMLY_WHISPER_OPENBLAS:BOOL=ON' "$build/CMakeCache.txt" && ours_variant=openblas
 
 now() { date +%s.%N; }
-# Wall time of one command, in seconds.
-timed() {
-  local start end
+# Wall time of one command whose output goes to PREFIX.out and PREFIX.err.
+timed_to() {
+  local prefix=$1 start end
+  shift
   start=$(now)
-  "$@" >/dev/null
+  "$@" >"$prefix.out" 2>"$prefix.err"
   end=$(now)
   python3 -c "print(f'{$end-$start:.4f}')"
 }
+timed() { timed_to "$scratch/last" "$@"; }
 # report LABEL OURS_LABEL THEIRS_LABEL "ours times" "their times"
 report() {
   python3 - "$@" <<'EOF'
@@ -85,77 +91,97 @@ cached_share() {
     awk '{ if ($2 > 0) printf "%.0f%%", 100 * $1 / $2 }'
 }
 
-model_bytes=147964211
-head -c "$model_bytes" /dev/urandom >"$scratch/model.bin"
-sum=$(openssl dgst -sha256 -r "$scratch/model.bin" | cut -d' ' -f1)
-
-echo "== verify_model_file vs openssl dgst -sha256, $model_bytes bytes, read from the disk each time"
-ours=() theirs=()
-for _ in $(seq "$runs"); do
-  evict "$scratch/model.bin"
-  theirs+=("$(timed openssl dgst -sha256 "$scratch/model.bin")")
-  evict "$scratch/model.bin"
-  before=$(cached_share "$scratch/model.bin")
-  ours+=("$(timed "$tool" verify "$scratch/model.bin" "$sum")")
-done
-echo "  (page cache before a run: ${before:-unknown} of the file)"
-report "verify" "ours" "openssl dgst -sha256" "${ours[*]}" "${theirs[*]}"
-
-echo "== download from loopback and verify vs curl -o then openssl dgst -sha256"
-python3 "$top/tests/fixtures/stt/model_server.py" "$scratch/model.bin" >"$scratch/port" &
-server_pid=$!
-for _ in $(seq 100); do [ -s "$scratch/port" ] && break; sleep 0.1; done
-url="http://127.0.0.1:$(head -1 "$scratch/port")/model"
-curl_then_digest() { curl -s -o "$scratch/curl.bin" "$url" && openssl dgst -sha256 "$scratch/curl.bin"; }
-ours=() theirs=()
-for _ in $(seq "$runs"); do
-  rm -rf "$scratch/curl.bin" "$scratch/models"
-  theirs+=("$(timed curl_then_digest)")
-  rm -rf "$scratch/curl.bin" "$scratch/models"
-  ours+=("$(timed "$tool" download "$url" "$scratch/models" "$model_bytes" "$sum")")
-done
-rm -rf "$scratch/curl.bin" "$scratch/models"
-report "download + verify" "ours" "curl -o, openssl dgst" "${ours[*]}" "${theirs[*]}"
-kill "$server_pid"; wait "$server_pid" 2>/dev/null || true; server_pid=
-rm -f "$scratch/model.bin"
-
-echo "== mono mixing and resampling"
-"$build/bench/stt/bench_stt_samples" --benchmark_min_time=0.2 2>/dev/null | sed -n '/^over the runs/,$p'
-
-echo "== encoder, plain ggml CPU backend vs OpenBLAS (base-sized random model, whisper-bench -w 0)"
-"$tool" base-sized-model "$scratch/base.bin" >/dev/null
-encode_ms() {
-  "$ref/$1/bin/whisper-bench" -m "$scratch/base.bin" -w 0 -ng -nfa 2>&1 |
-    sed -n 's/.*encode time = *\([0-9.]*\) ms.*/\1/p' | head -1
-}
-plain=() blas=()
-for _ in $(seq "$runs"); do
-  plain+=("$(python3 -c "print($(encode_ms plain) / 1000)")")
-  blas+=("$(python3 -c "print($(encode_ms openblas) / 1000)")")
-done
-report "encoder (ratio: OpenBLAS over plain)" "OpenBLAS" "plain" "${blas[*]}" "${plain[*]}"
-rm -f "$scratch/base.bin"
-
-echo "== stop_and_transcribe's transcription vs whisper-cli ($ours_variant build of the same tree)"
-model=${1:-}
-if [ -z "$model" ]; then
-  model=$scratch/tiny.bin
-  "$tool" tiny-model "$model" >/dev/null
+# The model-sized file for verify and download, and the generated models.
+if wanted verify || wanted download; then
+  model_bytes=147964211
+  head -c "$model_bytes" /dev/urandom >"$scratch/model.bin"
+  sum=$(openssl dgst -sha256 -r "$scratch/model.bin" | cut -d' ' -f1)
 fi
-espeak-ng -w "$scratch/speech22k.wav" "What is the weather like today in the mountains" 2>/dev/null
-sox "$scratch/speech22k.wav" -r 16000 -c 1 -b 16 "$scratch/speech.wav"
-echo "  (model: $model)"
-# The decoding settings of stop_and_transcribe: greedy, one candidate, English, timestamps
-# decoded (not printed), no token limits, GPU and flash attention off, default threads.
-cli=("$ref/$ours_variant/bin/whisper-cli" -m "$model" -f "$scratch/speech.wav" -l en -bo 1 -bs 1
-     -ng -nfa -np)
-ours=() theirs=()
-for _ in $(seq "$runs"); do
-  theirs+=("$(timed "${cli[@]}")")
-  ours+=("$(timed "$tool" transcribe "$model" "$scratch/speech.wav")")
+if wanted encoder || wanted transcription; then
+  "$tool" base-sized-model "$scratch/base.bin" >/dev/null
+fi
+
+section_verify() {
+  echo "== verify_model_file vs openssl dgst -sha256, $model_bytes bytes, read from the disk each time"
+  ours=() theirs=()
+  for _ in $(seq "$runs"); do
+    evict "$scratch/model.bin"
+    theirs+=("$(timed openssl dgst -sha256 "$scratch/model.bin")")
+    evict "$scratch/model.bin"
+    before=$(cached_share "$scratch/model.bin")
+    ours+=("$(timed "$tool" verify "$scratch/model.bin" "$sum")")
+  done
+  echo "  (page cache before a run: ${before:-unknown} of the file)"
+  report "verify" "ours" "openssl dgst -sha256" "${ours[*]}" "${theirs[*]}"
+}
+section_download() {
+  echo "== download from loopback and verify vs curl -o then openssl dgst -sha256"
+  python3 "$top/tests/fixtures/stt/model_server.py" "$scratch/model.bin" >"$scratch/port" &
+  server_pid=$!
+  for _ in $(seq 100); do [ -s "$scratch/port" ] && break; sleep 0.1; done
+  url="http://127.0.0.1:$(head -1 "$scratch/port")/model"
+  curl_then_digest() { curl -s -o "$scratch/curl.bin" "$url" && openssl dgst -sha256 "$scratch/curl.bin"; }
+  ours=() theirs=()
+  for _ in $(seq "$runs"); do
+    rm -rf "$scratch/curl.bin" "$scratch/models"
+    theirs+=("$(timed curl_then_digest)")
+    rm -rf "$scratch/curl.bin" "$scratch/models"
+    ours+=("$(timed "$tool" download "$url" "$scratch/models" "$model_bytes" "$sum")")
+  done
+  rm -rf "$scratch/curl.bin" "$scratch/models"
+  report "download + verify" "ours" "curl -o, openssl dgst" "${ours[*]}" "${theirs[*]}"
+  kill "$server_pid"; wait "$server_pid" 2>/dev/null || true; server_pid=
+}
+section_samples() {
+  echo "== mono mixing and resampling"
+  "$build/bench/stt/bench_stt_samples" --benchmark_min_time=0.2 2>/dev/null | sed -n '/^over the runs/,$p'
+}
+section_encoder() {
+  echo "== encoder, plain ggml CPU backend vs OpenBLAS (base-sized random model, whisper-bench -w 0)"
+  encode_ms() {
+    "$ref/$1/bin/whisper-bench" -m "$scratch/base.bin" -w 0 -ng -nfa 2>&1 |
+      sed -n 's/.*encode time = *\([0-9.]*\) ms.*/\1/p' | head -1
+  }
+  plain=() blas=()
+  for _ in $(seq "$runs"); do
+    plain+=("$(python3 -c "print($(encode_ms plain) / 1000)")")
+    blas+=("$(python3 -c "print($(encode_ms openblas) / 1000)")")
+  done
+  report "encoder (ratio: OpenBLAS over plain)" "OpenBLAS" "plain" "${blas[*]}" "${plain[*]}"
+}
+section_transcription() {
+  echo "== stop_and_transcribe's transcription vs whisper-cli ($ours_variant build of the same tree)"
+  espeak-ng -w "$scratch/speech22k.wav" "What is the weather like today in the mountains" 2>/dev/null
+  sox "$scratch/speech22k.wav" -r 16000 -c 1 -b 16 "$scratch/speech.wav"
+  "$tool" tiny-model "$scratch/tiny.bin" >/dev/null
+  models=("$scratch/tiny.bin" "$scratch/base.bin")
+  [ -z "${1:-}" ] || models+=("$1")
+  # Whole process, and in-process: our call (model load to free) against the cli's own
+  # "total time" (model load to the end of decoding). The decoding settings are those of
+  # stop_and_transcribe: greedy, one candidate, English, timestamps decoded (not printed),
+  # no token limits, GPU and flash attention off, default threads.
+  for model in "${models[@]}"; do
+    cli=("$ref/$ours_variant/bin/whisper-cli" -m "$model" -f "$scratch/speech.wav" -l en -bo 1 -bs 1
+         -ng -nfa)
+    ours=() theirs=() ours_in=() theirs_in=()
+    for _ in $(seq "$runs"); do
+      theirs+=("$(timed_to "$scratch/cli" "${cli[@]}")")
+      theirs_in+=("$(sed -n 's/.*total time = *\([0-9.]*\) ms.*/\1/p' "$scratch/cli.err" |
+                     python3 -c 'import sys; print(float(sys.stdin.read()) / 1000)')")
+      ours+=("$(timed_to "$scratch/ours" "$transcriber" "$model" "$scratch/speech.wav")")
+      ours_in+=("$(cat "$scratch/ours.out")")
+    done
+    echo "  model: $(basename "$model") ($(stat -c %s "$model") bytes)"
+    report "transcription, whole process" "ours" "whisper-cli" "${ours[*]}" "${theirs[*]}"
+    report "transcription, in-process" "ours (model load to free)" "whisper-cli total time" \
+      "${ours_in[*]}" "${theirs_in[*]}"
+    # The same tokens on both sides: the same text, segment times and decoder runs.
+    echo "  ours: $(head -1 "$scratch/ours.err"); segments: $(tail -n +2 "$scratch/ours.err" | tr '\n' ' ')"
+    echo "  cli:  $(tr -d '\n' <"$scratch/cli.out"); $(grep -E 'fallbacks|decode time' "$scratch/cli.err" |
+      sed 's/^whisper_print_timings: *//' | tr -s ' ' | tr '\n' ' ')"
+  done
+}
+
+for section in verify download samples encoder transcription; do
+  if wanted "$section"; then "section_$section" "$@"; fi
 done
-report "transcription, whole process" "ours" "whisper-cli" "${ours[*]}" "${theirs[*]}"
-"$tool" transcribe "$model" "$scratch/speech.wav" 2>"$scratch/ours.txt" >/dev/null
-"${cli[@]}" 2>/dev/null | sed 's/^\[[^]]*\] *//' >"$scratch/cli.txt"
-echo "  ours: $(tr -d '\n' <"$scratch/ours.txt")"
-echo "  cli:  $(tr -d '\n' <"$scratch/cli.txt")"

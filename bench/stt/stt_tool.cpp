@@ -1,6 +1,5 @@
 // bench_stt_tool verify FILE SHA256
 // bench_stt_tool download URL MODEL_DIR BYTES SHA256
-// bench_stt_tool transcribe MODEL WAV   (16-bit PCM mono WAV)
 // bench_stt_tool tiny-model PATH        (the test suite's generated model)
 // bench_stt_tool base-sized-model PATH  (random weights, the base model's sizes)
 // bench_stt_tool encode MODEL           (best of three encoder passes over 30 s)
@@ -12,10 +11,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -35,35 +31,6 @@ double seconds_since(Clock::time_point start) {
 int fail(const std::string& message) {
     fmt::print(stderr, "{}\n", message);
     return 1;
-}
-
-// The samples and rate of a canonical 16-bit PCM mono WAV file.
-bool read_wav(const char* path, vyx_stt::Recording& recording) {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
-    if (bytes.size() < 44 || std::memcmp(bytes.data(), "RIFF", 4) != 0) {
-        return false;
-    }
-    std::size_t at = 12;
-    std::uint32_t rate = 0;
-    while (at + 8 <= bytes.size()) {
-        std::uint32_t size = 0;
-        std::memcpy(&size, &bytes[at + 4], 4);
-        if (std::memcmp(&bytes[at], "fmt ", 4) == 0) {
-            std::memcpy(&rate, &bytes[at + 12], 4);
-        } else if (std::memcmp(&bytes[at], "data", 4) == 0) {
-            std::size_t count = std::min<std::size_t>(size, bytes.size() - at - 8) / 2;
-            for (std::size_t i = 0; i < count; ++i) {
-                std::int16_t sample = 0;
-                std::memcpy(&sample, &bytes[at + 8 + 2 * i], 2);
-                recording.samples.push_back(static_cast<float>(sample) / 32767.0f);
-            }
-            recording.sample_rate = rate;
-            return rate != 0;
-        }
-        at += 8 + size + (size & 1);
-    }
-    return false;
 }
 
 // The encoder dominates a short dictation and is where a BLAS backend would
@@ -126,22 +93,6 @@ int main(int argc, char** argv) {
         fmt::print("{:.3f}\n", took);
         return 0;
     }
-    if (mode == "transcribe" && argc == 4) {
-        vyx_stt::Recording recording;
-        if (!read_wav(argv[3], recording)) {
-            return fail("cannot read the WAV file");
-        }
-        auto start = Clock::now();
-        auto text =
-            vyx_stt::transcribe_recording(recording, argv[2], std::filesystem::file_size(argv[2]));
-        double took = seconds_since(start);
-        if (!text) {
-            return fail(text.error());
-        }
-        fmt::print(stderr, "{}\n", *text);
-        fmt::print("{:.3f}\n", took);
-        return 0;
-    }
     if (mode == "encode" && argc == 3) {
         return time_encoder(argv[2]);
     }
@@ -154,5 +105,5 @@ int main(int argc, char** argv) {
                    stt_fixtures::write_tiny_whisper_model(argv[2], 7, stt_fixtures::base_dims()));
         return 0;
     }
-    return fail("usage: bench_stt_tool verify|download|transcribe ...");
+    return fail("usage: bench_stt_tool verify|download|encode|tiny-model|base-sized-model ...");
 }
