@@ -13,7 +13,7 @@ import {
 import { useLoader, useSave } from "../../lib/useLoader";
 import { chooseFolder } from "../../shell/commands";
 import { ErrorNote, Field } from "../../ui/Form";
-import { Switch } from "../../ui/Switch";
+import { SettingRow, SwitchRow } from "../../ui/SettingRow";
 import { COMPACTION_RANGE, PDF_MB_RANGE, PDF_PAGES_RANGE, wholeNumber } from "./contextRules";
 
 function PdfLimitsGroup({ settings, machineId, onSaved }: { settings: AgentSettings; machineId?: string | null; onSaved: () => void }) {
@@ -57,13 +57,7 @@ function CompactionGroup({ settings, machineId, onSaved }: { settings: AgentSett
   return (
     <div className="settings-group" data-testid="compaction">
       <h3 className="group-title">{t("contextSettings.compactionTitle")}</h3>
-      <div className="setting-row">
-        <div className="setting-text">
-          <h3>{t("contextSettings.compactionAuto")}</h3>
-          <p>{t("contextSettings.compactionHint")}</p>
-        </div>
-        <Switch checked={enabled} label={t("contextSettings.compactionAuto")} onChange={setEnabled} />
-      </div>
+      <SwitchRow title={t("contextSettings.compactionAuto")} hint={t("contextSettings.compactionHint")} checked={enabled} onChange={setEnabled} />
       <div className="form-row">
         <Field
           label={t("contextSettings.compactionThreshold")}
@@ -82,7 +76,8 @@ function CompactionGroup({ settings, machineId, onSaved }: { settings: AgentSett
   );
 }
 
-function SwitchRow({
+/** Flips at once and flips back when the machine refuses the change. */
+function SavedSwitchRow({
   title,
   hint,
   checked,
@@ -103,16 +98,7 @@ function SwitchRow({
     setOn(next);
     void save(() => send(next)).then((done) => done || setOn(!next));
   };
-  return (
-    <div className="setting-row">
-      <div className="setting-text">
-        <h3>{title}</h3>
-        <p>{hint}</p>
-        <ErrorNote error={error} />
-      </div>
-      <Switch checked={on} disabled={busy} label={title} onChange={toggle} testId={testId} />
-    </div>
-  );
+  return <SwitchRow title={title} hint={hint} checked={on} disabled={busy} onChange={toggle} testId={testId} note={<ErrorNote error={error} />} />;
 }
 
 function ScratchGroup({ settings, onSaved }: { settings: AgentSettings; onSaved: () => void }) {
@@ -125,18 +111,21 @@ function ScratchGroup({ settings, onSaved }: { settings: AgentSettings; onSaved:
   return (
     <div className="settings-group" data-testid="scratch-base">
       <h3 className="group-title">{t("contextSettings.scratchTitle")}</h3>
-      <div className="setting-row">
-        <div className="setting-text">
-          <h3>{t("contextSettings.scratchFolder")}</h3>
-          <p className="path-value" dir="ltr">
-            {settings.scratch_base || t("contextSettings.scratchDefault")}
-          </p>
-          <ErrorNote error={error} />
-        </div>
+      <SettingRow
+        title={t("contextSettings.scratchFolder")}
+        note={
+          <>
+            <p className="path-value" dir="ltr">
+              {settings.scratch_base || t("contextSettings.scratchDefault")}
+            </p>
+            <ErrorNote error={error} />
+          </>
+        }
+      >
         <button type="button" className="button" disabled={busy} onClick={() => void choose()}>
           {t("contextSettings.chooseFolder")}
         </button>
-      </div>
+      </SettingRow>
     </div>
   );
 }
@@ -154,7 +143,7 @@ export function ContextSection({ machineId }: { machineId?: string | null }) {
       <CompactionGroup settings={data} machineId={machineId} onSaved={settings.reload} />
       <div className="settings-group" data-testid="context-display">
         <h3 className="group-title">{t("contextSettings.displayTitle")}</h3>
-        <SwitchRow
+        <SavedSwitchRow
           title={t("contextSettings.contextBar")}
           hint={t("contextSettings.contextBarHint")}
           checked={data.context_bar === true}
@@ -162,7 +151,7 @@ export function ContextSection({ machineId }: { machineId?: string | null }) {
           send={setContextBar}
           onSaved={settings.reload}
         />
-        <SwitchRow
+        <SavedSwitchRow
           title={t("contextSettings.hideReasoning")}
           hint={t("contextSettings.hideReasoningHint")}
           checked={data.hide_reasoning_running === true}

@@ -12,7 +12,7 @@ import {
 import { useAction, useLoader } from "../../lib/useLoader";
 import { platform } from "../../shell/globals";
 import { ErrorNote } from "../../ui/Form";
-import { Switch } from "../../ui/Switch";
+import { SwitchRow } from "../../ui/SettingRow";
 
 export const SETUP_POLL_MS = 1000;
 
@@ -44,25 +44,20 @@ function SettingsRows({ settings, machineId }: { settings: SandboxSettings; mach
   const change = (next: SandboxSettings) => void action.run(async () => setCurrent(await setSandboxSettings(next, machineId)));
   return (
     <>
-      <div className="setting-row">
-        <div className="setting-text">
-          <h3>{t("sandbox.enabled")}</h3>
-          <p>{t("sandbox.enabledHint")}</p>
-        </div>
-        <Switch checked={current.enabled} disabled={action.busy} label={t("sandbox.enabled")} onChange={(enabled) => change({ ...current, enabled })} />
-      </div>
-      <div className="setting-row">
-        <div className="setting-text">
-          <h3>{t("sandbox.network")}</h3>
-          <p>{t("sandbox.networkHint")}</p>
-        </div>
-        <Switch
-          checked={current.allow_network}
-          disabled={action.busy || !current.enabled}
-          label={t("sandbox.network")}
-          onChange={(allow_network) => change({ ...current, allow_network })}
-        />
-      </div>
+      <SwitchRow
+        title={t("sandbox.enabled")}
+        hint={t("sandbox.enabledHint")}
+        checked={current.enabled}
+        disabled={action.busy}
+        onChange={(enabled) => change({ ...current, enabled })}
+      />
+      <SwitchRow
+        title={t("sandbox.network")}
+        hint={t("sandbox.networkHint")}
+        checked={current.allow_network}
+        disabled={action.busy || !current.enabled}
+        onChange={(allow_network) => change({ ...current, allow_network })}
+      />
       <ErrorNote error={action.error} />
     </>
   );

@@ -7,6 +7,7 @@ import { sendWindowEvent, WINDOW_EVENTS } from "../../shell/events";
 import { readStorage, removeStorage, STORAGE_KEYS, writeStorage } from "../../shell/storage";
 import { Icon } from "../../ui/Icon";
 import { Segmented } from "../../ui/Segmented";
+import { SettingRow } from "../../ui/SettingRow";
 
 export function AppearanceSection() {
   const { t, i18n } = useTranslation();
@@ -30,11 +31,7 @@ export function AppearanceSection() {
 
   return (
     <div className="settings-group">
-      <div className="setting-row">
-        <div className="setting-text">
-          <h3>{t("settings.appearance.theme")}</h3>
-          <p>{t("settings.appearance.themeHint")}</p>
-        </div>
+      <SettingRow title={t("settings.appearance.theme")} hint={t("settings.appearance.themeHint")}>
         <Segmented<ThemePreference>
           label={t("settings.appearance.theme")}
           value={theme}
@@ -46,11 +43,8 @@ export function AppearanceSection() {
             { value: "dark", label: t("settings.appearance.dark"), icon: <Icon name="moon" size={14} /> },
           ]}
         />
-      </div>
-      <div className="setting-row">
-        <div className="setting-text">
-          <h3>{t("settings.appearance.textSize")}</h3>
-        </div>
+      </SettingRow>
+      <SettingRow title={t("settings.appearance.textSize")}>
         <Segmented<TextSize>
           label={t("settings.appearance.textSize")}
           value={size}
@@ -61,12 +55,8 @@ export function AppearanceSection() {
             { value: "large", label: t("settings.appearance.large") },
           ]}
         />
-      </div>
-      <div className="setting-row">
-        <div className="setting-text">
-          <h3>{t("settings.appearance.language")}</h3>
-          <p>{t("settings.appearance.languageHint")}</p>
-        </div>
+      </SettingRow>
+      <SettingRow title={t("settings.appearance.language")} hint={t("settings.appearance.languageHint")}>
         <select
           className="select"
           value={language}
@@ -80,7 +70,7 @@ export function AppearanceSection() {
             </option>
           ))}
         </select>
-      </div>
+      </SettingRow>
     </div>
   );
 }

@@ -2,7 +2,7 @@ import { useEffect, useState } from "react";
 import { useTranslation } from "react-i18next";
 import { appVersion, FALLBACK_VERSION, readSwitch, setSwitch } from "../../shell/commands";
 import { isDesktopMode } from "../../shell/pageApi";
-import { Switch } from "../../ui/Switch";
+import { SettingRow, SwitchRow } from "../../ui/SettingRow";
 import { UpdateCheckRow } from "../updates/UpdateCheckRow";
 import { UsageConsentRow } from "../usage/UsageConsentRow";
 
@@ -48,44 +48,31 @@ export function GeneralSection({ version }: { version: string }) {
       <h3 className="group-title">{t("settings.general.title")}</h3>
       {desktop ? (
         <>
-          <div className="setting-row">
-            <div className="setting-text">
-              <h3>{t("settings.general.launchAtLogin")}</h3>
-              <p>{t("settings.general.launchAtLoginHint")}</p>
-            </div>
-            <Switch
-              checked={autostart.on}
-              disabled={autostart.busy}
-              label={t("settings.general.launchAtLogin")}
-              onChange={autostart.toggle}
-              testId="autostart-switch"
-            />
-          </div>
-          <div className="setting-row">
-            <div className="setting-text">
-              <h3>{t("settings.general.keepAwake")}</h3>
-              <p>{t("settings.general.keepAwakeHint")}</p>
-            </div>
-            <Switch
-              checked={keepAwake.on}
-              disabled={keepAwake.busy}
-              label={t("settings.general.keepAwake")}
-              onChange={keepAwake.toggle}
-              testId="keep-awake-switch"
-            />
-          </div>
+          <SwitchRow
+            title={t("settings.general.launchAtLogin")}
+            hint={t("settings.general.launchAtLoginHint")}
+            checked={autostart.on}
+            disabled={autostart.busy}
+            onChange={autostart.toggle}
+            testId="autostart-switch"
+          />
+          <SwitchRow
+            title={t("settings.general.keepAwake")}
+            hint={t("settings.general.keepAwakeHint")}
+            checked={keepAwake.on}
+            disabled={keepAwake.busy}
+            onChange={keepAwake.toggle}
+            testId="keep-awake-switch"
+          />
         </>
       ) : (
         <p className="muted">{t("settings.general.desktopOnly")}</p>
       )}
-      <div className="setting-row">
-        <div className="setting-text">
-          <h3>{t("settings.general.version")}</h3>
-        </div>
+      <SettingRow title={t("settings.general.version")}>
         <span className="version-value" data-testid="app-version" dir="ltr">
           {version}
         </span>
-      </div>
+      </SettingRow>
       {desktop && <UpdateCheckRow />}
       {desktop && <UsageConsentRow />}
     </div>

@@ -11,7 +11,7 @@ import {
 import { useLoader, useSave } from "../../lib/useLoader";
 import { openExternal } from "../../shell/opener";
 import { ErrorNote, Field } from "../../ui/Form";
-import { Switch } from "../../ui/Switch";
+import { SwitchRow } from "../../ui/SettingRow";
 import "./webSearch.css";
 
 function KeyRow({ provider, machineId, onSaved }: { provider: SearchProvider; machineId?: string | null; onSaved: () => void }) {
@@ -83,19 +83,14 @@ export function WebSearchGroup({ machineId }: { machineId?: string | null }) {
               </div>
             ))}
           </fieldset>
-          <div className="setting-row">
-            <div className="setting-text">
-              <h3>{t("webSearch.fetchVia")}</h3>
-              <p>{t("webSearch.fetchViaHint")}</p>
-            </div>
-            <Switch
-              checked={data.fetch_via_provider}
-              disabled={busy}
-              label={t("webSearch.fetchVia")}
-              testId="fetch-via-provider"
-              onChange={(enabled) => void save(() => setFetchViaProvider(enabled, machineId))}
-            />
-          </div>
+          <SwitchRow
+            title={t("webSearch.fetchVia")}
+            hint={t("webSearch.fetchViaHint")}
+            checked={data.fetch_via_provider}
+            disabled={busy}
+            testId="fetch-via-provider"
+            onChange={(enabled) => void save(() => setFetchViaProvider(enabled, machineId))}
+          />
         </>
       )}
     </div>
