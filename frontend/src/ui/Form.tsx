@@ -1,5 +1,17 @@
 import { useId, useState, type ReactNode } from "react";
+import { useTranslation } from "react-i18next";
 import "./form.css";
+
+/** A label above the control it names; `control` gets the id to carry. */
+export function Labelled({ label, children: control }: { label: string; children: (id: string) => ReactNode }) {
+  const id = useId();
+  return (
+    <div className="field">
+      <label htmlFor={id}>{label}</label>
+      {control(id)}
+    </div>
+  );
+}
 
 /** A labelled text or number input. */
 export function Field({
@@ -23,23 +35,23 @@ export function Field({
   min?: number;
   max?: number;
 }) {
-  const id = useId();
   return (
-    <div className="field">
-      <label htmlFor={id}>{label}</label>
-      <input
-        id={id}
-        className="input"
-        type={type}
-        value={value}
-        dir={dir ?? "auto"}
-        placeholder={placeholder}
-        min={min}
-        max={max}
-        data-testid={testId}
-        onChange={(event) => onChange(event.target.value)}
-      />
-    </div>
+    <Labelled label={label}>
+      {(id) => (
+        <input
+          id={id}
+          className="input"
+          type={type}
+          value={value}
+          dir={dir ?? "auto"}
+          placeholder={placeholder}
+          min={min}
+          max={max}
+          data-testid={testId}
+          onChange={(event) => onChange(event.target.value)}
+        />
+      )}
+    </Labelled>
   );
 }
 
@@ -59,19 +71,68 @@ export function TextArea({
   dir?: "ltr" | "auto";
   testId?: string;
 }) {
-  const id = useId();
   return (
-    <div className="field">
-      <label htmlFor={id}>{label}</label>
-      <textarea
-        id={id}
-        className="input textarea"
-        rows={rows}
-        value={value}
-        dir={dir ?? "auto"}
-        data-testid={testId}
-        onChange={(event) => onChange(event.target.value)}
-      />
+    <Labelled label={label}>
+      {(id) => (
+        <textarea
+          id={id}
+          className="input textarea"
+          rows={rows}
+          value={value}
+          dir={dir ?? "auto"}
+          data-testid={testId}
+          onChange={(event) => onChange(event.target.value)}
+        />
+      )}
+    </Labelled>
+  );
+}
+
+/** A labelled drop-down list; `children` are its options. */
+export function SelectField({
+  label,
+  value,
+  onChange,
+  children,
+}: {
+  label: string;
+  value: string | number;
+  onChange: (value: string) => void;
+  children: ReactNode;
+}) {
+  return (
+    <Labelled label={label}>
+      {(id) => (
+        <select id={id} className="select" value={value} onChange={(event) => onChange(event.target.value)}>
+          {children}
+        </select>
+      )}
+    </Labelled>
+  );
+}
+
+/** The cancel and save buttons that close a form or an edit in place. */
+export function CancelSave({
+  onCancel,
+  onSave,
+  saveDisabled,
+  size,
+}: {
+  onCancel: () => void;
+  onSave: () => void;
+  saveDisabled?: boolean;
+  size?: "small";
+}) {
+  const { t } = useTranslation();
+  const button = size === "small" ? "button small" : "button";
+  return (
+    <div className="form-actions">
+      <button type="button" className={button} onClick={onCancel}>
+        {t("forms.cancel")}
+      </button>
+      <button type="button" className={`${button} primary`} disabled={saveDisabled} onClick={onSave}>
+        {t("forms.save")}
+      </button>
     </div>
   );
 }
@@ -85,7 +146,7 @@ export function ErrorNote({ error }: { error: string | null | undefined }) {
   );
 }
 
-/** A button that asks once more before it acts. */
+/** A button that asks once more before it acts; by default it deletes. */
 export function ConfirmButton({
   label,
   question,
@@ -95,19 +156,22 @@ export function ConfirmButton({
   onConfirm,
   children,
 }: {
-  label: string;
+  label?: string;
   question: string;
-  confirmLabel: string;
-  keepLabel: string;
+  /** Defaults to `label`. */
+  confirmLabel?: string;
+  keepLabel?: string;
   disabled?: boolean;
   onConfirm: () => void;
   children?: ReactNode;
 }) {
+  const { t } = useTranslation();
   const [asking, setAsking] = useState(false);
+  const ask = label ?? t("forms.delete");
   if (!asking) {
     return (
       <button type="button" className="button" disabled={disabled} onClick={() => setAsking(true)}>
-        {children ?? label}
+        {children ?? ask}
       </button>
     );
   }
@@ -115,7 +179,7 @@ export function ConfirmButton({
     <span className="confirm" role="group" aria-label={question}>
       <span className="confirm-question">{question}</span>
       <button type="button" className="button" onClick={() => setAsking(false)}>
-        {keepLabel}
+        {keepLabel ?? t("forms.keep")}
       </button>
       <button
         type="button"
@@ -126,7 +190,7 @@ export function ConfirmButton({
           onConfirm();
         }}
       >
-        {confirmLabel}
+        {confirmLabel ?? ask}
       </button>
     </span>
   );

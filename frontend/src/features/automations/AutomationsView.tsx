@@ -71,10 +71,7 @@ function RoutineItem({ routine, onEdit, onWatch }: { routine: Routine; onEdit: (
           {t("forms.edit")}
         </button>
         <ConfirmButton
-          label={t("forms.delete")}
           question={t("routines.confirmDelete", { name: routine.title })}
-          confirmLabel={t("forms.delete")}
-          keepLabel={t("forms.keep")}
           disabled={action.busy}
           onConfirm={() => change(() => deleteRoutine(routine.id))}
         />

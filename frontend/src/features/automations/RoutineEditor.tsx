@@ -1,9 +1,9 @@
-import { useId, useState } from "react";
+import { useState } from "react";
 import { useTranslation } from "react-i18next";
 import { createRoutine, getRoutine, updateRoutine, type Every, type Routine, type RoutineFields } from "../../api/automations";
 import { useAction, useLoader } from "../../lib/useLoader";
 import { sendWindowEvent, WINDOW_EVENTS } from "../../shell/events";
-import { ErrorNote, Field, TextArea } from "../../ui/Form";
+import { CancelSave, ErrorNote, Field, Labelled, SelectField, TextArea } from "../../ui/Form";
 import { changedFields, routineProblem } from "./routineRules";
 
 const WEEKDAYS = [0, 1, 2, 3, 4, 5, 6];
@@ -16,7 +16,6 @@ export function weekdayName(day: number, language: string): string {
 
 function RoutineForm({ initial, onDone }: { initial: Routine | null; onDone: () => void }) {
   const { t, i18n } = useTranslation();
-  const ids = { every: useId(), weekday: useId(), time: useId() };
   const [fields, setFields] = useState<RoutineFields>(initial ?? NEW_ROUTINE);
   const action = useAction(t("forms.failed"));
   const schedule = fields.schedule;
@@ -41,42 +40,28 @@ function RoutineForm({ initial, onDone }: { initial: Routine | null; onDone: () 
       <Field label={t("routines.name")} value={fields.title} onChange={(title) => setFields({ ...fields, title })} />
       <TextArea label={t("routines.prompt")} value={fields.prompt} onChange={(prompt) => setFields({ ...fields, prompt })} rows={4} />
       <div className="form-row">
-        <div className="field">
-          <label htmlFor={ids.every}>{t("routines.repeat")}</label>
-          <select id={ids.every} className="select" value={schedule.every} onChange={(e) => setSchedule({ every: e.target.value as Every })}>
-            <option value="hour">{t("routines.every.hour")}</option>
-            <option value="day">{t("routines.every.day")}</option>
-            <option value="week">{t("routines.every.week")}</option>
-          </select>
-        </div>
+        <SelectField label={t("routines.repeat")} value={schedule.every} onChange={(every) => setSchedule({ every: every as Every })}>
+          <option value="hour">{t("routines.every.hour")}</option>
+          <option value="day">{t("routines.every.day")}</option>
+          <option value="week">{t("routines.every.week")}</option>
+        </SelectField>
         {schedule.every === "week" && (
-          <div className="field">
-            <label htmlFor={ids.weekday}>{t("routines.weekday")}</label>
-            <select id={ids.weekday} className="select" value={schedule.weekday} onChange={(e) => setSchedule({ weekday: Number(e.target.value) })}>
-              {WEEKDAYS.map((day) => (
-                <option key={day} value={day}>
-                  {weekdayName(day, i18n.language)}
-                </option>
-              ))}
-            </select>
-          </div>
+          <SelectField label={t("routines.weekday")} value={schedule.weekday} onChange={(weekday) => setSchedule({ weekday: Number(weekday) })}>
+            {WEEKDAYS.map((day) => (
+              <option key={day} value={day}>
+                {weekdayName(day, i18n.language)}
+              </option>
+            ))}
+          </SelectField>
         )}
         {schedule.every !== "hour" && (
-          <div className="field">
-            <label htmlFor={ids.time}>{t("routines.time")}</label>
-            <input id={ids.time} className="input" type="time" value={schedule.time} onChange={(e) => setSchedule({ time: e.target.value })} />
-          </div>
+          <Labelled label={t("routines.time")}>
+            {(id) => <input id={id} className="input" type="time" value={schedule.time} onChange={(e) => setSchedule({ time: e.target.value })} />}
+          </Labelled>
         )}
       </div>
       <ErrorNote error={action.error} />
-      <div className="form-actions">
-        <button type="button" className="button" onClick={onDone}>
-          {t("forms.cancel")}
-        </button>
-        <button type="button" className="button primary" disabled={action.busy} onClick={() => void submit()}>
-          {t("forms.save")}
-        </button>
-      </div>
+      <CancelSave onCancel={onDone} onSave={() => void submit()} saveDisabled={action.busy} />
     </div>
   );
 }

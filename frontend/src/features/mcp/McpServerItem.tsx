@@ -100,10 +100,7 @@ export function McpServerItem({ server, onChanged }: { server: McpServer; onChan
             {t("forms.edit")}
           </button>
           <ConfirmButton
-            label={t("forms.delete")}
             question={t("mcp.confirmDelete", { name: server.name })}
-            confirmLabel={t("forms.delete")}
-            keepLabel={t("forms.keep")}
             disabled={busy}
             onConfirm={() => void save(() => deleteMcpServer(server.name))}
           />

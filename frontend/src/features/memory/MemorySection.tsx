@@ -12,8 +12,8 @@ import {
 } from "../../api/memory";
 import { useLoader, useSave } from "../../lib/useLoader";
 import { sendWindowEvent, WINDOW_EVENTS } from "../../shell/events";
-import { ConfirmButton, ErrorNote, TextArea } from "../../ui/Form";
-import { Switch } from "../../ui/Switch";
+import { CancelSave, ConfirmButton, ErrorNote, TextArea } from "../../ui/Form";
+import { SwitchRow } from "../../ui/SettingRow";
 import "./memory.css";
 
 const announce = () => sendWindowEvent(WINDOW_EVENTS.memoryChanged);
@@ -30,25 +30,20 @@ function MemorySettingsGroup({ machineId }: { machineId?: string | null }) {
       <ErrorNote error={loaded.error ?? error} />
       {settings && (
         <>
-          <div className="setting-row">
-            <div className="setting-text">
-              <h3>{t("memory.enabled")}</h3>
-              <p>{t("memory.enabledHint")}</p>
-            </div>
-            <Switch checked={settings.enabled} disabled={busy} label={t("memory.enabled")} onChange={(enabled) => change({ ...settings, enabled })} />
-          </div>
-          <div className="setting-row">
-            <div className="setting-text">
-              <h3>{t("memory.autoSave")}</h3>
-              <p>{t("memory.autoSaveHint")}</p>
-            </div>
-            <Switch
-              checked={settings.auto_save}
-              disabled={busy || !settings.enabled}
-              label={t("memory.autoSave")}
-              onChange={(auto_save) => change({ ...settings, auto_save })}
-            />
-          </div>
+          <SwitchRow
+            title={t("memory.enabled")}
+            hint={t("memory.enabledHint")}
+            checked={settings.enabled}
+            disabled={busy}
+            onChange={(enabled) => change({ ...settings, enabled })}
+          />
+          <SwitchRow
+            title={t("memory.autoSave")}
+            hint={t("memory.autoSaveHint")}
+            checked={settings.auto_save}
+            disabled={busy || !settings.enabled}
+            onChange={(auto_save) => change({ ...settings, auto_save })}
+          />
         </>
       )}
     </div>
@@ -73,32 +68,23 @@ function MemoryItem({ entry }: { entry: MemoryEntry }) {
         <TextArea label={t("memory.editLabel")} value={draft} onChange={setDraft} rows={3} />
       )}
       <ErrorNote error={error} />
-      <div className="form-actions">
-        {draft === null ? (
-          <>
-            <button type="button" className="button small" onClick={() => setDraft(entry.content)}>
-              {t("forms.edit")}
-            </button>
-            <button type="button" className="button small" disabled={busy} onClick={() => void save(() => deleteMemory(entry.id))}>
-              {t("forms.delete")}
-            </button>
-          </>
-        ) : (
-          <>
-            <button type="button" className="button small" onClick={() => setDraft(null)}>
-              {t("forms.cancel")}
-            </button>
-            <button
-              type="button"
-              className="button small primary"
-              disabled={busy || trimmed === "" || trimmed === entry.content}
-              onClick={() => void save(() => updateMemory(entry.id, trimmed))}
-            >
-              {t("forms.save")}
-            </button>
-          </>
-        )}
-      </div>
+      {draft === null ? (
+        <div className="form-actions">
+          <button type="button" className="button small" onClick={() => setDraft(entry.content)}>
+            {t("forms.edit")}
+          </button>
+          <button type="button" className="button small" disabled={busy} onClick={() => void save(() => deleteMemory(entry.id))}>
+            {t("forms.delete")}
+          </button>
+        </div>
+      ) : (
+        <CancelSave
+          size="small"
+          onCancel={() => setDraft(null)}
+          onSave={() => void save(() => updateMemory(entry.id, trimmed))}
+          saveDisabled={busy || trimmed === "" || trimmed === entry.content}
+        />
+      )}
     </li>
   );
 }
@@ -130,8 +116,6 @@ export function MemorySection({ machineId }: { machineId?: string | null }) {
               <ConfirmButton
                 label={t("memory.deleteAll")}
                 question={t("memory.confirmDeleteAll", { count: entries.length })}
-                confirmLabel={t("memory.deleteAll")}
-                keepLabel={t("forms.keep")}
                 disabled={busy}
                 onConfirm={() => void save(deleteAllMemory)}
               />

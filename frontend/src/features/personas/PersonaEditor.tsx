@@ -2,7 +2,8 @@ import { useState } from "react";
 import { useTranslation } from "react-i18next";
 import { getPersona, savePersona, setPersonaConnection, type PersonaDetails } from "../../api/personas";
 import { useLoader, useSave } from "../../lib/useLoader";
-import { ErrorNote, Field, TextArea } from "../../ui/Form";
+import { CancelSave, ErrorNote, Field, TextArea } from "../../ui/Form";
+import { SettingRow, SwitchRow } from "../../ui/SettingRow";
 import { Switch } from "../../ui/Switch";
 import { uniquePersonaId } from "./personaRules";
 
@@ -22,17 +23,14 @@ function Connections({ persona, machineId }: { persona: PersonaDetails; machineI
     <div className="persona-connections" data-testid="persona-connections">
       <h4>{t("personas.connections")}</h4>
       {names.map((connector) => (
-        <div className="setting-row" key={connector}>
-          <div className="setting-text">
-            <h3 dir="auto">{connector}</h3>
-          </div>
+        <SettingRow key={connector} title={connector} titleDir="auto">
           <Switch
             checked={connections[connector] === true}
             disabled={busy}
             label={t("personas.connection", { name: connector })}
             onChange={(enabled) => toggle(connector, enabled)}
           />
-        </div>
+        </SettingRow>
       ))}
       <ErrorNote error={error} />
     </div>
@@ -69,22 +67,9 @@ function DraftForm({
       <Field label={t("personas.name")} value={name} onChange={setName} />
       <Field label={t("personas.description")} value={description} onChange={setDescription} />
       <TextArea label={t("personas.instructions")} value={instructions} onChange={setInstructions} rows={6} />
-      <div className="setting-row">
-        <div className="setting-text">
-          <h3>{t("personas.requiresFolder")}</h3>
-          <p>{t("personas.requiresFolderHint")}</p>
-        </div>
-        <Switch checked={requiresFolder} label={t("personas.requiresFolder")} onChange={setRequiresFolder} />
-      </div>
+      <SwitchRow title={t("personas.requiresFolder")} hint={t("personas.requiresFolderHint")} checked={requiresFolder} onChange={setRequiresFolder} />
       <ErrorNote error={error} />
-      <div className="form-actions">
-        <button type="button" className="button" onClick={onDone}>
-          {t("forms.cancel")}
-        </button>
-        <button type="button" className="button primary" disabled={busy} onClick={submit}>
-          {t("forms.save")}
-        </button>
-      </div>
+      <CancelSave onCancel={onDone} onSave={submit} saveDisabled={busy} />
     </div>
   );
 }

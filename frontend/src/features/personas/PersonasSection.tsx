@@ -1,9 +1,10 @@
-import { useRef, useState } from "react";
+import { useState } from "react";
 import { useTranslation } from "react-i18next";
 import { deletePersona, enablePersona, exportPersona, getPersonas, installPersona, type Persona } from "../../api/personas";
 import { useLoader, useSave } from "../../lib/useLoader";
 import { chooseFolder } from "../../shell/commands";
 import { WINDOW_EVENTS } from "../../shell/events";
+import { FileButton } from "../../ui/FileButton";
 import { ConfirmButton, ErrorNote } from "../../ui/Form";
 import { Switch } from "../../ui/Switch";
 import { PersonaAvatar } from "./PersonaAvatar";
@@ -48,10 +49,7 @@ function PersonaItem({ persona, machineId, onEdit }: { persona: Persona; machine
           {t("personas.export")}
         </button>
         <ConfirmButton
-          label={t("forms.delete")}
           question={t("personas.confirmDelete", { name: persona.name })}
-          confirmLabel={t("forms.delete")}
-          keepLabel={t("forms.keep")}
           disabled={busy}
           onConfirm={() => void save(() => deletePersona(persona.id, machineId))}
         />
@@ -62,29 +60,14 @@ function PersonaItem({ persona, machineId, onEdit }: { persona: Persona; machine
 
 function InstallButton({ machineId }: { machineId?: string | null }) {
   const { t } = useTranslation();
-  const input = useRef<HTMLInputElement>(null);
   const { save, busy, error } = useSave();
-  const install = async (file: File | undefined) => {
-    if (!file) return;
+  const install = async (file: File) => {
     const data_b64 = await fileAsBase64(file);
     await save(() => installPersona({ filename: file.name, data_b64 }, machineId));
-    if (input.current) input.current.value = "";
   };
   return (
     <>
-      <input
-        ref={input}
-        type="file"
-        className="visually-hidden"
-        accept=".zip,.json,.helpmate"
-        tabIndex={-1}
-        aria-hidden="true"
-        onChange={(event) => void install(event.target.files?.[0])}
-        data-testid="persona-package"
-      />
-      <button type="button" className="button" disabled={busy} onClick={() => input.current?.click()}>
-        {t("personas.install")}
-      </button>
+      <FileButton label={t("personas.install")} accept=".zip,.json,.helpmate" disabled={busy} testId="persona-package" onFile={install} />
       <ErrorNote error={error} />
     </>
   );

@@ -1,8 +1,9 @@
-import { useId, useRef, useState } from "react";
+import { useState } from "react";
 import { useTranslation } from "react-i18next";
 import { changeSkill, confirmSkillUpload, createSkill, deleteSkill, listSkills, revealSkill, uploadSkill, type Skill, type SkillScope } from "../../api/skills";
 import { useLoader, useSave } from "../../lib/useLoader";
-import { ConfirmButton, ErrorNote, Field, TextArea } from "../../ui/Form";
+import { FileButton } from "../../ui/FileButton";
+import { CancelSave, ConfirmButton, ErrorNote, Field, SelectField, TextArea } from "../../ui/Form";
 
 function SkillItem({ skill, machineId, onChanged }: { skill: Skill; machineId?: string | null; onChanged: () => void }) {
   const { t } = useTranslation();
@@ -25,40 +26,28 @@ function SkillItem({ skill, machineId, onChanged }: { skill: Skill; machineId?: 
         )}
         <ErrorNote error={error ?? reveal.error} />
       </div>
-      <div className="form-actions">
-        {draft === null ? (
-          <>
-            <button type="button" className="button small" onClick={() => setDraft(skill.description ?? "")} aria-label={t("skillSettings.editNamed", { name: skill.name })}>
+      {draft === null ? (
+        <div className="form-actions">
+          <button type="button" className="button small" onClick={() => setDraft(skill.description ?? "")} aria-label={t("skillSettings.editNamed", { name: skill.name })}>
               {t("forms.edit")}
-            </button>
-            <button type="button" className="button small" disabled={reveal.busy} onClick={() => void reveal.save(() => revealSkill(skill.name))}>
-              {t("skillSettings.reveal")}
-            </button>
-            <ConfirmButton
-              label={t("forms.delete")}
-              question={t("skillSettings.confirmDelete", { name: skill.name })}
-              confirmLabel={t("forms.delete")}
-              keepLabel={t("forms.keep")}
-              disabled={busy}
-              onConfirm={() => void save(() => deleteSkill(skill.name, { machine: machineId }))}
-            />
-          </>
-        ) : (
-          <>
-            <button type="button" className="button small" onClick={() => setDraft(null)}>
-              {t("forms.cancel")}
-            </button>
-            <button
-              type="button"
-              className="button small primary"
-              disabled={busy}
-              onClick={() => void save(() => changeSkill(skill.name, { description: draft.trim() }, machineId))}
-            >
-              {t("forms.save")}
-            </button>
-          </>
-        )}
-      </div>
+          </button>
+          <button type="button" className="button small" disabled={reveal.busy} onClick={() => void reveal.save(() => revealSkill(skill.name))}>
+            {t("skillSettings.reveal")}
+          </button>
+          <ConfirmButton
+            question={t("skillSettings.confirmDelete", { name: skill.name })}
+            disabled={busy}
+            onConfirm={() => void save(() => deleteSkill(skill.name, { machine: machineId }))}
+          />
+        </div>
+      ) : (
+        <CancelSave
+          size="small"
+          onCancel={() => setDraft(null)}
+          onSave={() => void save(() => changeSkill(skill.name, { description: draft.trim() }, machineId))}
+          saveDisabled={busy}
+        />
+      )}
     </li>
   );
 }
@@ -81,14 +70,7 @@ function NewSkill({ machineId, onDone }: { machineId?: string | null; onDone: ()
         <Field label={t("skillSettings.description")} value={description} onChange={setDescription} />
         <TextArea label={t("skillSettings.instructions")} value={instructions} onChange={setInstructions} rows={5} />
         <ErrorNote error={error} />
-        <div className="form-actions">
-          <button type="button" className="button" onClick={onDone}>
-            {t("forms.cancel")}
-          </button>
-          <button type="button" className="button primary" disabled={busy} onClick={submit}>
-            {t("forms.save")}
-          </button>
-        </div>
+        <CancelSave onCancel={onDone} onSave={submit} saveDisabled={busy} />
       </div>
     </section>
   );
@@ -96,41 +78,23 @@ function NewSkill({ machineId, onDone }: { machineId?: string | null; onDone: ()
 
 function UploadSkill({ machineId, onDone }: { machineId?: string | null; onDone: () => void }) {
   const { t } = useTranslation();
-  const input = useRef<HTMLInputElement>(null);
-  const scopeId = useId();
   const [scope, setScope] = useState<SkillScope>("global");
   const { save, busy, error } = useSave(onDone);
-  const upload = async (file: File | undefined) => {
-    if (!file) return;
+  const upload = async (file: File) => {
     const bytes = new Uint8Array(await file.arrayBuffer());
     await save(async () => {
       const sent = await uploadSkill({ name: file.name, bytes }, machineId);
       if (!sent.token) return { ok: false, error: typeof sent.reply.error === "string" ? sent.reply.error : t("skillSettings.uploadFailed") };
       return confirmSkillUpload(sent.token, { scope, machine: machineId });
     });
-    if (input.current) input.current.value = "";
   };
   return (
     <>
-      <div className="field">
-        <label htmlFor={scopeId}>{t("skillSettings.installFor")}</label>
-        <select id={scopeId} className="select" value={scope} onChange={(e) => setScope(e.target.value)}>
-          <option value="global">{t("skillSettings.scope.global")}</option>
-          <option value="workspace">{t("skillSettings.scope.workspace")}</option>
-        </select>
-      </div>
-      <input
-        ref={input}
-        type="file"
-        className="visually-hidden"
-        tabIndex={-1}
-        aria-hidden="true"
-        data-testid="skill-package"
-        onChange={(event) => void upload(event.target.files?.[0])}
-      />
-      <button type="button" className="button" disabled={busy} onClick={() => input.current?.click()}>
-        {t("skillSettings.upload")}
-      </button>
+      <SelectField label={t("skillSettings.installFor")} value={scope} onChange={setScope}>
+        <option value="global">{t("skillSettings.scope.global")}</option>
+        <option value="workspace">{t("skillSettings.scope.workspace")}</option>
+      </SelectField>
+      <FileButton label={t("skillSettings.upload")} disabled={busy} testId="skill-package" onFile={upload} />
       <ErrorNote error={error} />
     </>
   );
