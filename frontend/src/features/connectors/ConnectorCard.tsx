@@ -9,6 +9,7 @@ import {
   disconnect,
   setTools,
   type Connector,
+  type ManagedOptions,
 } from "../../api/connectors";
 import type { Machine } from "../../api/machines";
 import { knownCapabilities, knownCloudBase } from "../../api/service";
@@ -17,6 +18,8 @@ import { ConnectForm } from "./ConnectForm";
 import { ConnectorDetails } from "./ConnectorDetails";
 import { beginManagedOnMachine, TEXTS, type ManagedWait } from "./managedConnection";
 import { MoveToMachine } from "./MoveToMachine";
+import { ManagedChoice } from "./providers/ManagedChoice";
+import { ProviderPanel } from "./providers/ProviderPanel";
 
 export interface ConnectorCardProps {
   connector: Connector;
@@ -36,6 +39,7 @@ export function ConnectorCard({ connector, machine, machines, onChanged, onList 
   const [busy, setBusy] = useState(false);
   const [error, setError] = useState<string | null>(null);
   const [waiting, setWaiting] = useState(false);
+  const [options, setOptions] = useState<ManagedOptions>({});
   const wait = useRef<ManagedWait | null>(null);
   useEffect(() => () => wait.current?.stop(), []);
 
@@ -48,7 +52,7 @@ export function ConnectorCard({ connector, machine, machines, onChanged, onList 
   };
 
   const connectManagedHere = () => {
-    if (!machine) return run(() => connectManaged(connector.name));
+    if (!machine) return run(() => connectManaged(connector.name, options));
     const { wallet, cloudMode } = knownCapabilities();
     if (wallet || !cloudMode || !knownCloudBase()) {
       return run(() =>
@@ -59,7 +63,7 @@ export function ConnectorCard({ connector, machine, machines, onChanged, onList 
     }
     setError(null);
     setBusy(true);
-    beginManagedOnMachine({ connector: connector.name, machine }, onList)
+    beginManagedOnMachine({ connector: connector.name, machine, ...options }, onList)
       .then(async (started) => {
         wait.current = started;
         setWaiting(true);
@@ -103,11 +107,15 @@ export function ConnectorCard({ connector, machine, machines, onChanged, onList 
             </button>
           </div>
           {!machine && <ConnectorDetails connector={connector} onChanged={onChanged} />}
+          {!machine && <ProviderPanel connector={connector} onChanged={onChanged} />}
           {!machine && machines.length > 0 && <MoveToMachine connector={connector} machines={machines} onMoved={onChanged} />}
         </>
       ) : (
         <div className="connector-connect">
           {connector.fields.length > 0 && <ConnectForm connector={connector.name} fields={connector.fields} busy={busy} onSubmit={connectWithForm} />}
+          {connector.managed && !connector.managed_paused && connector.name === "github" && (
+            <ManagedChoice value={options} onChange={setOptions} disabled={busy || waiting} />
+          )}
           {connector.managed && !connector.managed_paused && (
             <button type="button" className="button primary" disabled={busy || waiting} onClick={connectManagedHere}>
               {t("connectors.connectManaged")}
@@ -119,6 +127,7 @@ export function ConnectorCard({ connector, machine, machines, onChanged, onList 
               {t("connectors.connectToolServer")}
             </button>
           )}
+          {!machine && <ProviderPanel connector={connector} onChanged={onChanged} />}
           {waiting && (
             <p className="muted" role="status" data-testid="managed-waiting">
               {t("connectors.waiting")}{" "}

@@ -2,6 +2,7 @@ import { useState } from "react";
 import { useTranslation } from "react-i18next";
 import { answerUnauthorized, disallowUser, disconnectAccount, makeAccountDefault, type Connector } from "../../api/connectors";
 import { isObject, text, type JsonObject } from "../../api/json";
+import { AllowUserForm } from "./AllowUserForm";
 
 const entries = (value: unknown): JsonObject[] => (Array.isArray(value) ? value.filter(isObject) : []);
 
@@ -20,7 +21,9 @@ export function ConnectorDetails({ connector, onChanged }: { connector: Connecto
   const accounts = entries(connector.raw.accounts);
   const allowed = entries(connector.raw.allowed_users);
   const unauthorized = entries(connector.raw.unauthorized);
-  if (accounts.length + allowed.length + unauthorized.length === 0) return null;
+  // A record that keeps a list of allowed people also takes people allowed by hand.
+  const allowsPeople = Array.isArray(connector.raw.allowed_users);
+  if (accounts.length + allowed.length + unauthorized.length === 0 && !allowsPeople) return null;
   return (
     <div className="connector-details">
       {error && (
@@ -53,9 +56,10 @@ export function ConnectorDetails({ connector, onChanged }: { connector: Connecto
           </ul>
         </section>
       )}
-      {allowed.length > 0 && (
+      {allowsPeople && (
         <section aria-label={t("connectors.allowedUsers")}>
           <h5>{t("connectors.allowedUsers")}</h5>
+          {allowed.length === 0 && <p className="muted">{t("connectorProviders.nobodyAllowed")}</p>}
           <ul>
             {allowed.map((user) => {
               const id = text(user.user_id) ?? "";
@@ -74,6 +78,7 @@ export function ConnectorDetails({ connector, onChanged }: { connector: Connecto
               );
             })}
           </ul>
+          <AllowUserForm connector={connector.name} withTeam={connector.name === "slack"} onAllowed={onChanged} />
         </section>
       )}
       {unauthorized.length > 0 && (
