@@ -1,6 +1,7 @@
 import { useTranslation } from "react-i18next";
 import { disconnectGithubInstallation, getGithubStatus } from "../../../api/connectors";
-import { ConfirmButton, ErrorNote } from "../../../ui/Form";
+import { ErrorNote } from "../../../ui/Form";
+import { ConfirmDisconnect } from "./ConfirmDisconnect";
 import { useAction, useLoader } from "../../../lib/useLoader";
 import { readInstallations, type Installation } from "./records";
 
@@ -37,11 +38,9 @@ export function GithubInstallations({ onChanged }: { onChanged: () => void }) {
                   <span dir="auto">{installation.account}</span>
                   {installation.kind && <span className="tag">{installation.kind}</span>}
                   <span className="muted">{reach(t, installation)}</span>
-                  <ConfirmButton
-                    label={t("connectorProviders.disconnectInstallation", { name: installation.account })}
+                  <ConfirmDisconnect
+                    name={installation.account}
                     question={t("connectorProviders.disconnectInstallationAsk", { name: installation.account })}
-                    confirmLabel={t("connectorProviders.disconnect")}
-                    keepLabel={t("connectorProviders.keep")}
                     disabled={action.busy}
                     onConfirm={() => void remove(installation.id)}
                   />

@@ -43,7 +43,7 @@ export function HubspotPortals({ connector, onChanged }: { connector: Connector;
                   </button>
                 )}
                 <button type="button" className="button" disabled={action.busy} onClick={() => void change(() => disconnectHubspotPortal(portal.id))}>
-                  {t("connectorProviders.disconnectPortal", { name: portal.name })}
+                  {t("connectorProviders.disconnectNamed", { name: portal.name })}
                 </button>
               </li>
             ))}

@@ -1,7 +1,8 @@
 import { useState } from "react";
 import { useTranslation } from "react-i18next";
 import { disconnectSlackWorkspace, getSlackStatus } from "../../../api/connectors";
-import { ConfirmButton, ErrorNote } from "../../../ui/Form";
+import { ErrorNote } from "../../../ui/Form";
+import { ConfirmDisconnect } from "./ConfirmDisconnect";
 import { useAction, useLoader } from "../../../lib/useLoader";
 import { ApprovalOwners } from "./ApprovalOwners";
 import { readSlackStatus } from "./records";
@@ -48,11 +49,9 @@ export function SlackPanel({ onChanged }: { onChanged: () => void }) {
                   >
                     {t("connectorProviders.browse", { name: workspace.name })}
                   </button>
-                  <ConfirmButton
-                    label={t("connectorProviders.disconnectWorkspace", { name: workspace.name })}
+                  <ConfirmDisconnect
+                    name={workspace.name}
                     question={t("connectorProviders.disconnectWorkspaceAsk", { name: workspace.name })}
-                    confirmLabel={t("connectorProviders.disconnect")}
-                    keepLabel={t("connectorProviders.keep")}
                     disabled={action.busy}
                     onConfirm={() => void disconnectWorkspace(workspace.id)}
                   />
