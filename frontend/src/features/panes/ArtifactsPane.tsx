@@ -1,6 +1,7 @@
-import { useEffect, useState } from "react";
+import { useEffect } from "react";
 import { useTranslation } from "react-i18next";
 import { listArtifacts, readArtifact, revealArtifact } from "../../api/artifacts";
+import { useFailedFlag } from "./paneForms";
 import { useResource } from "./useResource";
 
 export function ArtifactsPane({ sessionId, stale, onReloaded, openPath, onOpen }: {
@@ -14,7 +15,7 @@ export function ArtifactsPane({ sessionId, stale, onReloaded, openPath, onOpen }
   const { t } = useTranslation();
   const list = useResource(sessionId, () => listArtifacts(sessionId));
   const content = useResource(openPath ? `${sessionId}:${openPath}` : null, () => readArtifact(sessionId, openPath ?? ""));
-  const [failed, setFailed] = useState(false);
+  const { failed, track } = useFailedFlag();
   const { reload } = list;
   useEffect(() => {
     if (!stale) return;
@@ -22,10 +23,7 @@ export function ArtifactsPane({ sessionId, stale, onReloaded, openPath, onOpen }
     onReloaded();
   }, [stale, reload, onReloaded]);
 
-  const reveal = (path: string, mode: "reveal" | "open") =>
-    void revealArtifact(sessionId, path, mode)
-      .then((reply) => setFailed(reply.ok === false))
-      .catch(() => setFailed(true));
+  const reveal = (path: string, mode: "reveal" | "open") => track(revealArtifact(sessionId, path, mode));
 
   if (openPath) {
     return (

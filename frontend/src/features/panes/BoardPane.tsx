@@ -1,7 +1,8 @@
-import { useEffect, useState, type FormEvent } from "react";
+import { useEffect, useState } from "react";
 import { useTranslation } from "react-i18next";
 import { commentOnItem, getBoard, getBoardAttachment, getBoardItem, transitionItem, type Board } from "../../api/board";
 import { isObject, text, type JsonObject } from "../../api/json";
+import { PaneSelect, PaneTextForm, useFailedFlag } from "./paneForms";
 import { useResource } from "./useResource";
 
 function attachmentNames(item: JsonObject): string[] {
@@ -45,28 +46,17 @@ function ItemDetail({ sessionId, itemId, states, onChanged, onClose }: {
 }) {
   const { t } = useTranslation();
   const item = useResource(`${sessionId}/${itemId}`, () => getBoardItem(sessionId, itemId));
-  const [comment, setComment] = useState("");
-  const [failed, setFailed] = useState(false);
+  const { failed, track } = useFailedFlag();
   const record = item.data;
   const inner = record && isObject(record.item) ? record.item : record;
   const comments = inner && Array.isArray(inner.comments) ? inner.comments.filter(isObject) : [];
   const state = inner ? (text(inner.state) ?? text(inner.status) ?? "") : "";
 
   const act = (request: Promise<JsonObject>) =>
-    void request
-      .then((reply) => setFailed(reply.ok === false))
-      .catch(() => setFailed(true))
-      .finally(() => {
-        item.reload();
-        onChanged();
-      });
-
-  const submit = (event: FormEvent) => {
-    event.preventDefault();
-    if (!comment.trim()) return;
-    act(commentOnItem(sessionId, itemId, comment.trim()));
-    setComment("");
-  };
+    track(request, () => {
+      item.reload();
+      onChanged();
+    });
 
   return (
     <div className="board-item-detail" data-testid="board-item-detail">
@@ -77,17 +67,13 @@ function ItemDetail({ sessionId, itemId, states, onChanged, onClose }: {
         </button>
       </div>
       {inner && text(inner.body ?? inner.description) && <p className="pane-text" dir="auto">{text(inner.body ?? inner.description)}</p>}
-      <label className="pane-field">
-        <span>{t("panes.board.state")}</span>
-        <select value={state} onChange={(event) => act(transitionItem(sessionId, itemId, event.target.value))} data-testid="board-transition">
-          {!states.includes(state) && <option value={state}>{state}</option>}
-          {states.map((s) => (
-            <option key={s} value={s}>
-              {s}
-            </option>
-          ))}
-        </select>
-      </label>
+      <PaneSelect
+        label={t("panes.board.state")}
+        value={state}
+        choices={states}
+        onChange={(next) => act(transitionItem(sessionId, itemId, next))}
+        testId="board-transition"
+      />
       {inner && attachmentNames(inner).length > 0 && (
         <ul className="pane-list">
           {attachmentNames(inner).map((name) => (
@@ -102,12 +88,7 @@ function ItemDetail({ sessionId, itemId, states, onChanged, onClose }: {
           </li>
         ))}
       </ul>
-      <form className="pane-form" onSubmit={submit}>
-        <input className="request-input" value={comment} onChange={(e) => setComment(e.target.value)} aria-label={t("panes.board.comment")} placeholder={t("panes.board.comment")} />
-        <button type="submit" className="button small" disabled={!comment.trim()}>
-          {t("panes.board.send")}
-        </button>
-      </form>
+      <PaneTextForm label={t("panes.board.comment")} submitLabel={t("panes.board.send")} onSend={(comment) => act(commentOnItem(sessionId, itemId, comment))} />
       {failed && <p className="pane-error" role="alert">{t("panes.failed")}</p>}
     </div>
   );

@@ -4,6 +4,7 @@ import { isObject, listOf, text, type JsonObject } from "../../api/json";
 import { getModelSettings, getProjectMenu, saveModelSettings, setBinding, setProjectName } from "../../api/sessionProject";
 import { getAttendance, setAttendance, type Attendance } from "../../api/conversation";
 import { Segmented } from "../../ui/Segmented";
+import { PaneSelect, PaneTextForm, useFailedFlag } from "./paneForms";
 import { useResource } from "./useResource";
 
 // The session's project is of this kind unless the menu names its own.
@@ -58,48 +59,27 @@ function ModelSettings({ sessionId, model }: { sessionId: string; model?: string
 function Project({ sessionId }: { sessionId: string }) {
   const { t } = useTranslation();
   const menu = useResource(sessionId, () => getProjectMenu(sessionId, PROJECT_KIND));
-  const [name, setName] = useState("");
-  const [failed, setFailed] = useState(false);
+  const { failed, track } = useFailedFlag();
   const kind = (menu.data && text(menu.data.kind)) || PROJECT_KIND;
   const choices = [...listOf(menu.data, "items"), ...listOf(menu.data, "projects")].flatMap((v) =>
     typeof v === "string" ? [v] : isObject(v) && typeof v.name === "string" ? [v.name] : [],
   );
   const current = menu.data ? (text(menu.data.current) ?? text(menu.data.name) ?? "") : "";
-  const act = (request: Promise<JsonObject>) =>
-    void request
-      .then((reply) => setFailed(reply.ok === false))
-      .catch(() => setFailed(true))
-      .finally(menu.reload);
+  const act = (request: Promise<JsonObject>) => track(request, menu.reload);
   return (
     <section className="pane-section" aria-label={t("panes.settings.project")}>
       <h3>{t("panes.settings.project")}</h3>
       {current && <p className="pane-text" dir="auto">{t("panes.settings.current", { name: current })}</p>}
       {choices.length > 0 && (
-        <label className="pane-field">
-          <span>{t("panes.settings.bind")}</span>
-          <select value={current} onChange={(e) => act(setBinding(sessionId, kind, e.target.value))}>
-            {!choices.includes(current) && <option value={current}>{current || "—"}</option>}
-            {choices.map((choice) => (
-              <option key={choice} value={choice}>
-                {choice}
-              </option>
-            ))}
-          </select>
-        </label>
+        <PaneSelect
+          label={t("panes.settings.bind")}
+          value={current}
+          choices={choices}
+          missingLabel={current || "—"}
+          onChange={(choice) => act(setBinding(sessionId, kind, choice))}
+        />
       )}
-      <form
-        className="pane-form"
-        onSubmit={(event) => {
-          event.preventDefault();
-          if (name.trim()) act(setProjectName(sessionId, kind, name.trim()));
-          setName("");
-        }}
-      >
-        <input className="request-input" value={name} onChange={(e) => setName(e.target.value)} aria-label={t("panes.settings.rename")} placeholder={t("panes.settings.rename")} />
-        <button type="submit" className="button small" disabled={!name.trim()}>
-          {t("panes.save")}
-        </button>
-      </form>
+      <PaneTextForm label={t("panes.settings.rename")} submitLabel={t("panes.save")} onSend={(name) => act(setProjectName(sessionId, kind, name))} />
       {failed && <p className="pane-error" role="alert">{t("panes.failed")}</p>}
     </section>
   );
@@ -111,12 +91,8 @@ const ATTENDANCE: Attendance[] = ["attended", "inbox", "auto"];
 function AttendanceChoice({ sessionId }: { sessionId: string }) {
   const { t } = useTranslation();
   const current = useResource(sessionId, () => getAttendance(sessionId));
-  const [failed, setFailed] = useState(false);
-  const choose = (attendance: Attendance) =>
-    void setAttendance(sessionId, attendance)
-      .then((reply) => setFailed(reply.ok === false))
-      .catch(() => setFailed(true))
-      .finally(current.reload);
+  const { failed, track } = useFailedFlag();
+  const choose = (attendance: Attendance) => track(setAttendance(sessionId, attendance), current.reload);
   return (
     <section className="pane-section" aria-label={t("panes.settings.attendance")}>
       <h3>{t("panes.settings.attendance")}</h3>

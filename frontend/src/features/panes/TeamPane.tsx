@@ -1,8 +1,8 @@
-import { useState, type FormEvent } from "react";
 import { useTranslation } from "react-i18next";
 import { getBoard } from "../../api/board";
 import { isObject, listOf, text } from "../../api/json";
 import { getTeamChat, getTeamJournal, getTeamSummary, postTeamChat } from "../../api/teams";
+import { PaneTextForm } from "./paneForms";
 import { useResource } from "./useResource";
 
 const nameOf = (value: unknown) => (isObject(value) ? (text(value.name) ?? text(value.role) ?? text(value.id) ?? "") : String(value ?? ""));
@@ -25,14 +25,8 @@ function Counts({ values, label }: { values: Record<string, unknown>; label: str
 function TeamChat({ sessionId, teamId }: { sessionId: string; teamId: string }) {
   const { t } = useTranslation();
   const chat = useResource(`${sessionId}:${teamId}`, () => getTeamChat(teamId, sessionId));
-  const [draft, setDraft] = useState("");
   const messages = chat.data ? listOf(chat.data, "messages").filter(isObject) : [];
-  const send = (event: FormEvent) => {
-    event.preventDefault();
-    if (!draft.trim()) return;
-    void postTeamChat(teamId, draft.trim(), sessionId).finally(chat.reload);
-    setDraft("");
-  };
+  const send = (message: string) => void postTeamChat(teamId, message, sessionId).finally(chat.reload);
   return (
     <section className="pane-section" aria-label={t("panes.team.chat")}>
       <h3>{t("panes.team.chat")}</h3>
@@ -43,12 +37,7 @@ function TeamChat({ sessionId, teamId }: { sessionId: string; teamId: string }) 
           </li>
         ))}
       </ul>
-      <form className="pane-form" onSubmit={send}>
-        <input className="request-input" value={draft} onChange={(e) => setDraft(e.target.value)} aria-label={t("panes.team.message")} placeholder={t("panes.team.message")} />
-        <button type="submit" className="button small" disabled={!draft.trim()}>
-          {t("panes.board.send")}
-        </button>
-      </form>
+      <PaneTextForm label={t("panes.team.message")} submitLabel={t("panes.board.send")} onSend={send} />
     </section>
   );
 }

@@ -1,0 +1,65 @@
+import { useState, type FormEvent } from "react";
+import type { JsonObject } from "../../api/json";
+
+/** Runs a pane's requests and keeps whether the last one failed; `after` runs either way. */
+export function useFailedFlag() {
+  const [failed, setFailed] = useState(false);
+  const track = (request: Promise<JsonObject>, after?: () => void) =>
+    void request
+      .then((reply) => setFailed(reply.ok === false))
+      .catch(() => setFailed(true))
+      .finally(after);
+  return { failed, track };
+}
+
+/** A one-line text form that sends its trimmed text and clears itself; blank text is not sent. */
+export function PaneTextForm({ label, submitLabel, onSend }: { label: string; submitLabel: string; onSend: (text: string) => void }) {
+  const [draft, setDraft] = useState("");
+  const submit = (event: FormEvent) => {
+    event.preventDefault();
+    const value = draft.trim();
+    if (!value) return;
+    onSend(value);
+    setDraft("");
+  };
+  return (
+    <form className="pane-form" onSubmit={submit}>
+      <input className="request-input" value={draft} onChange={(e) => setDraft(e.target.value)} aria-label={label} placeholder={label} />
+      <button type="submit" className="button small" disabled={!draft.trim()}>
+        {submitLabel}
+      </button>
+    </form>
+  );
+}
+
+/** A labelled choice among `choices` that still shows a current value missing from them. */
+export function PaneSelect({
+  label,
+  value,
+  choices,
+  missingLabel,
+  onChange,
+  testId,
+}: {
+  label: string;
+  value: string;
+  choices: string[];
+  /** How a `value` missing from `choices` reads; the value itself unless given. */
+  missingLabel?: string;
+  onChange: (value: string) => void;
+  testId?: string;
+}) {
+  return (
+    <label className="pane-field">
+      <span>{label}</span>
+      <select value={value} onChange={(event) => onChange(event.target.value)} data-testid={testId}>
+        {!choices.includes(value) && <option value={value}>{missingLabel ?? value}</option>}
+        {choices.map((choice) => (
+          <option key={choice} value={choice}>
+            {choice}
+          </option>
+        ))}
+      </select>
+    </label>
+  );
+}
