@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
-#include <future>
 #include <thread>
 
 #include "desktop/setup.hpp"
@@ -16,19 +15,10 @@ namespace {
 using namespace std::chrono_literals;
 using framework::Json;
 using page_test::eventually;
-using page_test::STEP_LIMIT;
+using page_test::on_main;
 
 constexpr int MOVE_X = 120;
 constexpr int MOVE_Y = 80;
-
-// Runs `step` on the main thread, where GTK and the X connection live, and waits.
-template <typename T>
-T on_main(const framework::AppHandle& app, std::function<T()> step) {
-    auto done = std::make_shared<std::promise<T>>();
-    auto answer = done->get_future();
-    app.post_to_main([done, step = std::move(step)] { done->set_value(step()); });
-    return answer.wait_for(STEP_LIMIT) == std::future_status::ready ? answer.get() : T{};
-}
 
 struct Point {
     int x = 0;
@@ -59,7 +49,7 @@ TEST(BootStrip, PressAndMoveOnTheProductNameMovesTheWindow) {
     framework::AppHandle handle = app->handle();
 
     page_test::Failures failures;
-    std::thread driver([&] {
+    (void)page_test::run_driven(*app, failures, [&] {
         const bool shown = failures.check(
             eventually([&] {
                 if (auto window = handle.get_window("main"))
@@ -100,11 +90,7 @@ TEST(BootStrip, PressAndMoveOnTheProductNameMovesTheWindow) {
                            "the window moved by " + std::to_string(after.x - before.x) + "," +
                                std::to_string(after.y - before.y));
         }
-        handle.exit(0);
     });
-    (void)app->run_return({});
-    driver.join();
-    failures.report();
 }
 
 }  // namespace

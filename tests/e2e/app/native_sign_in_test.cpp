@@ -4,16 +4,11 @@
 // with the code on the development agent server and shows the account signed in.
 
 #include <gtest/gtest.h>
-#include <gtk/gtk.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <future>
-#include <mutex>
 #include <nlohmann/json.hpp>
-#include <thread>
 
 #include "account_auth/account_authenticate.hpp"
 #include "auth_module.hpp"
@@ -36,13 +31,9 @@ namespace {
 using namespace std::chrono_literals;
 using framework::Json;
 using page_test::eventually;
-using page_test::free_port;
 using page_test::Reports;
-using page_test::STEP_LIMIT;
 
 constexpr auto SIGN_IN_LIMIT = 45s;
-constexpr int FINISHED = 0;
-constexpr int FAILED = 2;
 const std::string TOKEN = std::string(64, 'a');
 const std::string PROVIDER_CODE = "stand-in-code-7f3a";
 
@@ -73,14 +64,9 @@ int status_of(const std::vector<Json>& requests,
     return 0;
 }
 
-class NativeSignIn : public ::testing::Test {
+class NativeSignIn : public page_test::ServedPageTest {
   protected:
     void SetUp() override {
-        m_dir = std::filesystem::temp_directory_path() /
-                ("brimly-sign-in-e2e-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(m_dir);
-        ::setenv("HELPMATE_STATE_DIR", (m_dir / "state").c_str(), 1);
-
         auto provider = account_auth::testing::StandInProvider::start();
         ASSERT_TRUE(provider) << provider.error();
         m_provider = std::move(*provider);
@@ -89,32 +75,24 @@ class NativeSignIn : public ::testing::Test {
         for (char** entry = environ; *entry; ++entry)
             environment.emplace_back(*entry);
         environment.push_back("HELPMATE_API_TOKEN=" + TOKEN);
-        environment.push_back("TASKHAND_FIXTURE_RECORD=" + (m_dir / "record.jsonl").string());
+        environment.push_back("TASKHAND_FIXTURE_RECORD=" +
+                              (m_dir.path() / "record.jsonl").string());
         environment.push_back("TASKHAND_FIXTURE_AUTHORIZE_URL=" +
                               m_provider->address("/authorize"));
         environment.push_back("TASKHAND_FIXTURE_NATIVE_CODE=" + PROVIDER_CODE);
-        m_port = free_port();
-        auto server = page_test::ServerProcess::start(
-            {AGENT_SERVER,
-             {"--host", "127.0.0.1", "--port", std::to_string(m_port)},
-             environment,
-             util::Stdio::null(),
-             util::Stdio::null(),
-             util::Stdio::inherit()},
-            m_port);
-        ASSERT_TRUE(server) << server.error();
-        m_server = std::move(*server);
+        serve({AGENT_SERVER,
+               {"--host", "127.0.0.1", "--port", std::to_string(m_port)},
+               environment,
+               util::Stdio::null(),
+               util::Stdio::null(),
+               util::Stdio::inherit()});
     }
     void TearDown() override {
-        m_server.reset();
+        ServedPageTest::TearDown();
         m_provider.reset();
-        std::filesystem::remove_all(m_dir);
     }
 
-    std::filesystem::path m_dir;
     std::unique_ptr<account_auth::testing::StandInProvider> m_provider;
-    int m_port = 0;
-    std::unique_ptr<page_test::ServerProcess> m_server;
 };
 
 // Runs `body` in the main page once its page API is there.
@@ -126,21 +104,8 @@ std::string when_ready(const std::string& body) {
 
 // Whether a window transient for the main window (the sign-in window) is open.
 bool sign_in_window_open(const framework::AppHandle& app) {
-    auto open = std::make_shared<std::promise<bool>>();
-    auto answer = open->get_future();
-    app.post_to_main([open] {
-        bool found = false;
-        GList* toplevels = gtk_window_list_toplevels();
-        for (GList* item = toplevels; item; item = item->next) {
-            GtkWindow* parent = gtk_window_get_transient_for(GTK_WINDOW(item->data));
-            const char* title = parent ? gtk_window_get_title(parent) : nullptr;
-            found = found || (title && std::string_view(title) == "Brimly Tessaro" &&
-                              gtk_widget_get_visible(GTK_WIDGET(item->data)));
-        }
-        g_list_free(toplevels);
-        open->set_value(found);
-    });
-    return answer.wait_for(STEP_LIMIT) == std::future_status::ready && answer.get();
+    return page_test::on_main<bool>(
+        app, [] { return !page_test::visible_windows_over("Brimly Tessaro").empty(); });
 }
 
 TEST_F(NativeSignIn, AccountViewSignsInThroughThePrivateWindow) {
@@ -163,7 +128,7 @@ TEST_F(NativeSignIn, AccountViewSignsInThroughThePrivateWindow) {
 
     page_test::Failures failures;
     auto check = [&](bool ok, const std::string& what) { return failures.check(ok, what); };
-    std::thread driver([&] {
+    const int code = page_test::run_driven(*app, failures, [&] {
         auto main = [&] { return handle.get_window("main"); };
         auto run = [&](const std::string& body) {
             if (auto window = main())
@@ -199,7 +164,7 @@ TEST_F(NativeSignIn, AccountViewSignsInThroughThePrivateWindow) {
         check(std::find(provider_requests.begin(), provider_requests.end(), asked) !=
                   provider_requests.end(),
               "the sign-in window did not load the provider's page");
-        const auto requests = recorded_requests(m_dir / "record.jsonl");
+        const auto requests = recorded_requests(m_dir.path() / "record.jsonl");
         check(status_of(requests, "POST", "/v1/cloud/native/start") == 200,
               "the page did not start a native sign-in");
         check(status_of(requests, "POST", "/v1/cloud/native/complete") == 200,
@@ -210,13 +175,9 @@ TEST_F(NativeSignIn, AccountViewSignsInThroughThePrivateWindow) {
               "the page took the browser sign-in instead");
         check(eventually([&] { return !sign_in_window_open(handle); }),
               "the sign-in window stayed open");
-        handle.exit(failures.empty() ? FINISHED : FAILED);
     });
-    const int code = app->run_return({});
-    driver.join();
     g_module = nullptr;
-    failures.report();
-    EXPECT_EQ(code, FINISHED);
+    EXPECT_EQ(code, page_test::FINISHED);
 }
 
 }  // namespace

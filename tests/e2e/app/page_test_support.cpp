@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <stdlib.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -37,6 +38,20 @@ bool accepts_connections(int port) {
     const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
     ::close(fd);
     return ok;
+}
+
+ServedPageTest::ServedPageTest() {
+    ::setenv("HELPMATE_STATE_DIR", (m_dir.path() / "state").c_str(), 1);
+}
+
+void ServedPageTest::TearDown() {
+    m_server.reset();
+}
+
+void ServedPageTest::serve(const util::SpawnRequest& request) {
+    auto server = ServerProcess::start(request, m_port);
+    ASSERT_TRUE(server) << server.error();
+    m_server = std::move(*server);
 }
 
 bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
@@ -132,6 +147,32 @@ void Failures::report() const {
     std::lock_guard lock(m_mutex);
     for (const auto& failure : m_failures)
         ADD_FAILURE() << failure;
+}
+
+int run_driven(framework::App& app, Failures& failures, const std::function<void()>& drive) {
+    framework::AppHandle handle = app.handle();
+    std::thread driver([&] {
+        drive();
+        handle.exit(failures.empty() ? FINISHED : FAILED);
+    });
+    const int code = app.run_return({});
+    driver.join();
+    failures.report();
+    return code;
+}
+
+std::vector<GtkWindow*> visible_windows_over(std::string_view parent_title) {
+    std::vector<GtkWindow*> found;
+    GList* toplevels = gtk_window_list_toplevels();
+    for (GList* item = toplevels; item != nullptr; item = item->next) {
+        GtkWindow* window = GTK_WINDOW(item->data);
+        GtkWindow* parent = gtk_window_get_transient_for(window);
+        const char* title = parent ? gtk_window_get_title(parent) : nullptr;
+        if (title && parent_title == title && gtk_widget_get_visible(GTK_WIDGET(window)))
+            found.push_back(window);
+    }
+    g_list_free(toplevels);
+    return found;
 }
 
 }  // namespace page_test

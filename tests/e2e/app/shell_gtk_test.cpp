@@ -5,13 +5,9 @@
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <future>
-#include <mutex>
 #include <thread>
 
 #include "context/app_context.hpp"
@@ -22,6 +18,7 @@
 #include "framework/app.hpp"
 #include "gtk/gtk_backend.hpp"
 #include "page_test_support.hpp"
+#include "test_files.hpp"
 #include "util/process.hpp"
 
 namespace {
@@ -31,51 +28,30 @@ using framework::Json;
 using page_test::eventually;
 using page_test::free_port;
 using page_test::Reports;
-using page_test::STEP_LIMIT;
 
-constexpr int FINISHED = 0;
-constexpr int FAILED = 2;
 const std::string TOKEN = "e2eStudioToken_0123456789";
 
-class ShellInWebview : public ::testing::Test {
+class ShellInWebview : public page_test::ServedPageTest {
   protected:
     void SetUp() override {
-        m_dir = std::filesystem::temp_directory_path() /
-                ("brimly-shell-e2e-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(m_dir / "studio");
-        std::ofstream(m_dir / "studio" / "index.html") << "<html><body>studio</body></html>";
-        std::ofstream helper(m_dir / "helper");
-        helper << "#!/bin/sh\necho started >> '" << (m_dir / "starts").string()
-               << "'\nexec sleep 60\n";
-        helper.close();
-        std::filesystem::permissions(m_dir / "helper", std::filesystem::perms::owner_all);
-        ::setenv("HELPMATE_STATE_DIR", (m_dir / "state").c_str(), 1);
-
-        m_port = free_port();
-        auto server = page_test::ServerProcess::start(
-            {"python3",
-             {"-m", "http.server", "--bind", "127.0.0.1", std::to_string(m_port), "--directory",
-              (m_dir / "studio").string()},
-             std::nullopt,
-             util::Stdio::null(),
-             util::Stdio::null(),
-             util::Stdio::null()},
-            m_port);
-        ASSERT_TRUE(server) << server.error();
-        m_server = std::move(*server);
-    }
-    void TearDown() override {
-        m_server.reset();
-        std::filesystem::remove_all(m_dir);
+        const std::filesystem::path studio = m_dir.path() / "studio";
+        std::filesystem::create_directories(studio);
+        test_support::write_text(studio / "index.html", "<html><body>studio</body></html>");
+        test_support::write_script(m_dir.path() / "helper", "#!/bin/sh\necho started >> '" +
+                                                                (m_dir.path() / "starts").string() +
+                                                                "'\nexec sleep 60\n");
+        serve({"python3",
+               {"-m", "http.server", "--bind", "127.0.0.1", std::to_string(m_port), "--directory",
+                studio.string()},
+               std::nullopt,
+               util::Stdio::null(),
+               util::Stdio::null(),
+               util::Stdio::null()});
     }
 
     [[nodiscard]] std::string studio_address() const {
         return "http://127.0.0.1:" + std::to_string(m_port) + "/?token=" + TOKEN;
     }
-
-    std::filesystem::path m_dir;
-    int m_port = 0;
-    std::unique_ptr<page_test::ServerProcess> m_server;
 };
 
 enum class DialogAnswer { Accept, Dismiss };
@@ -85,28 +61,18 @@ enum class DialogAnswer { Accept, Dismiss };
 bool answer_message_dialog(const framework::AppHandle& app,
                            const std::string& parent_title,
                            DialogAnswer answer) {
-    auto answered = std::make_shared<std::promise<bool>>();
-    auto result = answered->get_future();
-    app.post_to_main([answered, parent_title, answer] {
-        GList* toplevels = gtk_window_list_toplevels();
+    return page_test::on_main<bool>(app, [parent_title, answer] {
         GtkMessageDialog* dialog = nullptr;
-        for (GList* item = toplevels; item != nullptr; item = item->next) {
-            GtkWindow* parent = gtk_window_get_transient_for(GTK_WINDOW(item->data));
-            const char* title = parent ? gtk_window_get_title(parent) : nullptr;
-            if (GTK_IS_MESSAGE_DIALOG(item->data) &&
-                gtk_widget_get_visible(GTK_WIDGET(item->data)) &&
-                gtk_window_get_modal(GTK_WINDOW(item->data)) && title && parent_title == title)
-                dialog = GTK_MESSAGE_DIALOG(item->data);
-        }
-        g_list_free(toplevels);
+        for (GtkWindow* window : page_test::visible_windows_over(parent_title))
+            if (GTK_IS_MESSAGE_DIALOG(window) && gtk_window_get_modal(window))
+                dialog = GTK_MESSAGE_DIALOG(window);
         if (dialog && answer == DialogAnswer::Accept)
             gtk_button_clicked(GTK_BUTTON(
                 gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK)));
         else if (dialog)
             gtk_window_close(GTK_WINDOW(dialog));
-        answered->set_value(dialog != nullptr);
+        return dialog != nullptr;
     });
-    return result.wait_for(STEP_LIMIT) == std::future_status::ready && result.get();
 }
 
 // Runs `script` in the main page once its page API is there.
@@ -119,7 +85,7 @@ std::string when_ready(const std::string& body) {
 TEST_F(ShellInWebview, KeepAwakeAndTheStudioWindow) {
     Reports reports;
     shell::CommandServices services;
-    services.keep_awake_helper = (m_dir / "helper").string();
+    services.keep_awake_helper = (m_dir.path() / "helper").string();
     auto app = page_test::build_shell_app(
         std::move(services), reports,
         [](const framework::AppHandle& app) -> framework::Result<void> {
@@ -131,7 +97,7 @@ TEST_F(ShellInWebview, KeepAwakeAndTheStudioWindow) {
 
     page_test::Failures failures;
     auto check = [&](bool ok, const std::string& what) { return failures.check(ok, what); };
-    std::thread driver([&] {
+    const int code = page_test::run_driven(*app, failures, [&] {
         auto main = [&] { return handle.get_window("main"); };
         // The page is up once its API answers.
         check(
@@ -237,19 +203,12 @@ TEST_F(ShellInWebview, KeepAwakeAndTheStudioWindow) {
         check(studio() && studio()->url().value_or("").starts_with(origin),
               "the studio window left its origin: " +
                   (studio() ? studio()->url().value_or("") : std::string("closed")));
-        handle.exit(failures.empty() ? FINISHED : FAILED);
     });
-    const int code = app->run_return({});
-    driver.join();
-    failures.report();
-    EXPECT_EQ(code, FINISHED);
+    EXPECT_EQ(code, page_test::FINISHED);
 
-    std::ifstream starts(m_dir / "starts");
-    std::string all((std::istreambuf_iterator<char>(starts)), {});
-    EXPECT_EQ(all, "started\n");
-    std::ifstream desktop(m_dir / "state" / "desktop.json");
-    std::string settings((std::istreambuf_iterator<char>(desktop)), {});
-    EXPECT_EQ(settings, R"({"keep_awake":true})");
+    EXPECT_EQ(test_support::read_text(m_dir.path() / "starts"), "started\n");
+    EXPECT_EQ(test_support::read_text(m_dir.path() / "state" / "desktop.json"),
+              R"({"keep_awake":true})");
     if (auto keep_awake = handle.try_state<shell::KeepAwakeState>())
         if (auto child = keep_awake->take())
             util::release_child(std::move(*child));
