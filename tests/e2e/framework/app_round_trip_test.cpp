@@ -9,10 +9,12 @@
 #include <map>
 #include <set>
 
+#include "csp_source.hpp"
 #include "framework/app.hpp"
 #include "framework/context.hpp"
 #include "framework/page_api.hpp"
 #include "gtk/gtk_backend.hpp"
+#include "test_context.hpp"
 
 namespace framework {
 namespace {
@@ -20,49 +22,6 @@ namespace {
 constexpr const char* TEST_INIT = "window.__TEST_INIT__ = 'present';";
 constexpr guint TIME_LIMIT_S = 20;
 constexpr int TIMED_OUT = 99;
-
-class PageAssets final : public AssetProvider {
-  public:
-    std::map<std::string, std::string> files;
-    std::vector<CspHashEntry> hashes;
-
-    std::optional<AssetBytes> get(std::string_view path) const override {
-        auto found = files.find(std::string(path));
-        if (found == files.end())
-            return std::nullopt;
-        return AssetBytes(found->second.begin(), found->second.end());
-    }
-    void iter(const std::function<void(std::string_view, std::span<const std::uint8_t>)>& visit)
-        const override {
-        for (const auto& [path, text] : files)
-            visit(path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
-    }
-    std::vector<CspHashEntry> csp_hashes(std::string_view) const override { return hashes; }
-};
-
-std::string sha256_source(const std::string& script) {
-    GChecksum* checksum = g_checksum_new(G_CHECKSUM_SHA256);
-    g_checksum_update(checksum, reinterpret_cast<const guchar*>(script.data()),
-                      static_cast<gssize>(script.size()));
-    guint8 digest[32];
-    gsize length = sizeof digest;
-    g_checksum_get_digest(checksum, digest, &length);
-    g_checksum_free(checksum);
-    gchar* base64 = g_base64_encode(digest, length);
-    std::string out = "'sha256-" + std::string(base64) + "'";
-    g_free(base64);
-    return out;
-}
-
-CommandAuthority granting(const std::vector<std::string>& commands) {
-    ResolvedCapabilities resolved;
-    for (const std::string& command : commands) {
-        CommandGrant grant;
-        grant.windows.push_back(*GlobPattern::create("main"));
-        resolved.allowed[command].push_back(std::move(grant));
-    }
-    return CommandAuthority({}, std::move(resolved));
-}
 
 // One application run: the page reports with the command "report", which
 // ends the run; every command name that reached the app's handler is kept.
@@ -81,12 +40,14 @@ struct AppRun {
         context.config.csp.insert("frame-src", "'self' brimly:");
         context.package.name = "Round Trip";
         context.package.version = *SemVer::parse("1.2.3");
-        context.command_authority = granting({"plugin:event|listen", "plugin:event|unlisten",
-                                              "plugin:event|emit", "plugin:window|is_visible"});
-        auto assets = std::make_unique<PageAssets>();
+        context.command_authority =
+            testing::authority_granting({"plugin:event|listen", "plugin:event|unlisten",
+                                         "plugin:event|emit", "plugin:window|is_visible"});
+        auto assets = std::make_unique<testing::MapAssets>();
         assets->files = files;
         for (const std::string& script : inline_scripts_allowed)
-            assets->hashes.push_back({CspHashKind::script, sha256_source(script)});
+            assets->global_hashes.push_back(
+                {CspHashKind::script, gtk::testing::sha256_source(script)});
         context.assets = std::move(assets);
         context.global_api_scripts = {core_api_script()};
 

@@ -43,8 +43,6 @@ class GtkFixture : public ::testing::Test {
     bool run_until(const std::function<bool()>& done,
                    std::chrono::milliseconds limit = std::chrono::seconds(20));
 
-    static std::string sha256_source(const std::string& script);
-
   private:
     static std::expected<SchemeResponse, std::string> serve(const SchemeRequest& request);
     static std::mutex s_mutex;

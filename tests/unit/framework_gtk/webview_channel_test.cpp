@@ -3,6 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "csp_source.hpp"
 #include "gtk_fixture.hpp"
 #include "test_scripts.hpp"
 
