@@ -163,4 +163,28 @@ export const tests = [
       noViolations(page);
     },
   },
+  {
+    name: "cloud records: signed in on the desktop, the account lists the cloud's connections through the agent server and revokes one",
+    async run(t) {
+      const agent = await withAgent(t);
+      // The development server finishes a browser sign-in shortly after it was asked for.
+      const headers = { "X-Taskhand-Token": agent.token };
+      await fetch(`${agent.http}/v1/cloud/login`, { method: "POST", headers });
+      const status = () => fetch(`${agent.http}/v1/cloud/status`, { headers }).then((r) => r.json());
+      await eventually(status, (s) => s.signed_in === true, { what: "signed in" });
+      const page = await openPage(t.context, t.pageOrigin, agent, { hash: "#/settings/account", storage: { "taskhand.lang": "ar" } });
+      const slack = cloudCard(page, "c-slack-acme");
+      await slack.waitFor();
+      assert.equal(await page.locator("html").getAttribute("dir"), "rtl");
+      assert.equal(received(agent, "GET", "/v1/cloud/connections").length > 0, true, "read through the agent server's cloud proxy");
+      assert.equal(received(agent, "GET", "/_cloud/v1/connections").length, 0);
+      await auditView(page, "the account's cloud connections, right to left");
+
+      await slack.getByRole("button", { name: "إبطال Acme on Slack" }).press("Enter");
+      await slack.getByRole("group").getByRole("button", { name: "إبطال", exact: true }).press("Enter");
+      await eventually(() => slack.count(), (n) => n === 0, { what: "revoked connection gone" });
+      assert.equal((await waitForRequest(agent, "POST", "/v1/cloud/connections/c-slack-acme/revoke")).status, 200);
+      noViolations(page);
+    },
+  },
 ];

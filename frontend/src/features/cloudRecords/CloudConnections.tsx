@@ -42,7 +42,7 @@ function ConnectionCard({ connection, machines, onChanged }: { connection: Cloud
   const { busy, error, change } = useChange(onChanged, t("forms.failed"));
   const target = machines.find((m) => m.id === connection.machineId || m.id === `cloud:${connection.machineId}`);
   return (
-    <li className="connector-card" data-cloud-connection={connection.id}>
+    <li className="connector-card cloud-connection" data-cloud-connection={connection.id}>
       <div className="connector-head">
         <h4 dir="auto">{connection.title}</h4>
         {connection.connector && (
@@ -69,6 +69,7 @@ function ConnectionCard({ connection, machines, onChanged }: { connection: Cloud
           ))}
         </ul>
       )}
+      <h5 className="cloud-records-heading">{t("cloudRecords.routing")}</h5>
       <RoutingForm connection={connection} machines={machines} onSaved={onChanged} />
       <DelegateForm connection={connection} machines={machines} onDone={onChanged} />
       {connection.connector && <People connector={connection.connector} scope={connection.scope} />}

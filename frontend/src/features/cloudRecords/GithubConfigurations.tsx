@@ -1,4 +1,4 @@
-import { useState, type FormEvent } from "react";
+import { useId, useState, type FormEvent } from "react";
 import { useTranslation } from "react-i18next";
 import { ConfigurationError, createConfiguration, deleteConfiguration, editConfiguration, getConfigurations } from "../../api/cloud";
 import { useChange } from "../../lib/useEditableList";
@@ -116,6 +116,7 @@ function ConfigurationCard({ configuration, onChanged }: { configuration: Config
 
 function NewConfiguration({ onAdded }: { onAdded: () => void }) {
   const { t } = useTranslation();
+  const headingId = useId();
   const [draft, setDraft] = useState(EMPTY);
   const { busy, error, heldBy, change } = useConfigurationChange(onAdded);
   const add = (event: FormEvent) => {
@@ -124,7 +125,10 @@ function NewConfiguration({ onAdded }: { onAdded: () => void }) {
     void change(() => createConfiguration(fields)).then((done) => done && setDraft(EMPTY));
   };
   return (
-    <form className="connector-form cloud-new-configuration" onSubmit={add} data-testid="new-configuration" aria-label={t("cloudRecords.addConfiguration")}>
+    <form className="connector-form cloud-new-configuration" onSubmit={add} data-testid="new-configuration" aria-labelledby={headingId}>
+      <h4 id={headingId} className="cloud-records-heading">
+        {t("cloudRecords.newConfiguration")}
+      </h4>
       <label className="connector-field">
         <span>{t("cloudRecords.fields.name")}</span>
         <input className="text-input" value={draft.name} onChange={(event) => setDraft({ ...draft, name: event.target.value })} dir="ltr" />

@@ -1,9 +1,10 @@
-import { useState, type FormEvent } from "react";
+import { useId, useState, type FormEvent } from "react";
 import { useTranslation } from "react-i18next";
 import type { Machine } from "../../api/machines";
 import { copySealedSecrets, copySecrets, deleteSecrets, getMachineSecrets } from "../../api/secrets";
 import { useEditableList } from "../../lib/useEditableList";
 import { ErrorNote } from "../../ui/Form";
+import "./machines.css";
 
 const names = (value: string) =>
   value
@@ -64,6 +65,7 @@ export function MachineSecrets({ machine }: { machine: Machine }) {
 /** A key typed here, sent sealed; the value leaves the form as soon as it was sent. */
 function SealedCopy({ busy, send }: { busy: boolean; send: (name: string, value: string) => Promise<boolean> }) {
   const { t } = useTranslation();
+  const hintId = useId();
   const [name, setName] = useState("");
   const [value, setValue] = useState("");
   const submit = (event: FormEvent) => {
@@ -75,7 +77,10 @@ function SealedCopy({ busy, send }: { busy: boolean; send: (name: string, value:
     });
   };
   return (
-    <form className="connector-form" onSubmit={submit} data-testid="sealed-copy">
+    <form className="connector-form" onSubmit={submit} data-testid="sealed-copy" aria-describedby={hintId}>
+      <p id={hintId} className="muted sealed-copy-hint">
+        {t("secrets.sealedHint")}
+      </p>
       <label className="connector-field">
         <span>{t("secrets.sealedName")}</span>
         <input className="text-input" value={name} onChange={(event) => setName(event.target.value)} dir="ltr" />
