@@ -44,7 +44,7 @@ export const tests = [
       assert.deepEqual(search.query, { q: "rob" });
       await auditView(page, "a Slack workspace's people");
 
-      await browser.getByRole("button", { name: "Make Robin Achterberg an approval owner" }).click();
+      await browser.getByRole("button", { name: "Make approval owner: Robin Achterberg" }).click();
       const owners = page.locator("[data-testid=approval-owners-slack]");
       await owners.getByRole("button", { name: "Remove Robin Achterberg" }).waitFor();
       const added = await lastBody(agent, "/v1/connectors/slack/approval-owners/add", "POST");
@@ -139,6 +139,31 @@ export const tests = [
       await auditView(page, "GitHub's installations and sign-in choice");
       await github.getByRole("button", { name: "Connect with Brimly Tessaro Cloud" }).click();
       assert.deepEqual((await lastBody(agent, "/v1/connectors/github/connect-managed", "POST")).body, { access: "read", flow: "oauth" });
+      noViolations(page);
+    },
+  },
+  {
+    name: "connector providers: a Google Calendar account becomes the default and another is disconnected",
+    async run(t) {
+      const agent = await withAgent(t);
+      const page = await openPage(t.context, t.pageOrigin, agent, { hash: "#/settings/connectors" });
+      const calendar = card(page, "google_calendar");
+      await calendar.getByRole("button", { name: "Make default" }).click();
+      await calendar.getByRole("button", { name: "Make default" }).waitFor();
+      const rows = calendar.locator(".connector-entry");
+      await eventually(
+        () => rows.allInnerTexts(),
+        (texts) => texts.some((text) => text.startsWith("team@example.com") && text.includes("Default")),
+        { what: "team@example.com as the default" },
+      );
+      await calendar.getByRole("button", { name: "Disconnect dana@example.com" }).click();
+      await calendar.getByRole("button", { name: "Disconnect dana@example.com" }).waitFor({ state: "detached" });
+      const paths = agent.records().filter((r) => r.event === "http" && r.method === "POST" && r.path.includes("/accounts/")).map((r) => [r.path, r.status]);
+      assert.deepEqual(paths, [
+        ["/v1/connectors/google_calendar/accounts/team%40example.com/default", 200],
+        ["/v1/connectors/google_calendar/accounts/dana%40example.com/disconnect", 200],
+      ]);
+      await auditView(page, "Google Calendar's accounts");
       noViolations(page);
     },
   },

@@ -45,9 +45,10 @@ export function SlackPanel({ onChanged }: { onChanged: () => void }) {
                     type="button"
                     className="button"
                     aria-expanded={open === workspace.id}
+                    aria-label={t("connectorProviders.browse", { name: workspace.name })}
                     onClick={() => setOpen(open === workspace.id ? null : workspace.id)}
                   >
-                    {t("connectorProviders.browse", { name: workspace.name })}
+                    {t("connectorProviders.browseShort")}
                   </button>
                   <ConfirmDisconnect
                     name={workspace.name}

@@ -83,12 +83,19 @@ export function WorkspaceBrowser({ workspace, onChanged }: { workspace: Workspac
                 type="button"
                 className="button"
                 disabled={action.busy}
+                aria-label={t("connectorProviders.allowPerson", { name: person.name })}
                 onClick={() => void act(() => allowUser("slack", { user_id: person.id, team_id: workspace.id, name: person.name }))}
               >
-                {t("connectorProviders.allowPerson", { name: person.name })}
+                {t("connectorProviders.allow")}
               </button>
-              <button type="button" className="button" disabled={action.busy} onClick={() => void act(() => addApprovalOwner("slack", person.id, person.name))}>
-                {t("connectorProviders.makeOwner", { name: person.name })}
+              <button
+                type="button"
+                className="button"
+                disabled={action.busy}
+                aria-label={t("connectorProviders.makeOwner", { name: person.name })}
+                onClick={() => void act(() => addApprovalOwner("slack", person.id, person.name))}
+              >
+                {t("connectorProviders.makeOwnerShort")}
               </button>
             </li>
           ))}
