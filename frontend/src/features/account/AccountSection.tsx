@@ -10,6 +10,8 @@ import { platform } from "../../shell/globals";
 import { openExternal } from "../../shell/opener";
 import { isDesktopMode } from "../../shell/pageApi";
 import { removeStorage, STORAGE_KEYS } from "../../shell/storage";
+import { AccountDeletion } from "../accountDeletion/AccountDeletion";
+import { signedInAccountId } from "../accountDeletion/deletionRules";
 import { cloudSignOut } from "../cloud/cloudSignIn";
 import { CloudConnections } from "../cloudRecords/CloudConnections";
 import "../updates/updates.css";
@@ -104,6 +106,7 @@ export function AccountSection() {
           )}
         </div>
         {signedIn && knownCapabilities().cloudMode && <OrganisationSwitch />}
+        {signedIn && <AccountDeletion accountId={signedInAccountId(status)} />}
         <div className="setting-row legal-links">
           <button type="button" className="link-button" onClick={() => void openExternal(legalPageUrl("privacy", language))}>
             {t("account.privacy")}

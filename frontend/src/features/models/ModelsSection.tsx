@@ -2,6 +2,8 @@ import { useEffect, useRef, useState } from "react";
 import { useTranslation } from "react-i18next";
 import { getSettings } from "../../api/settings";
 import { useLoader } from "../../lib/useLoader";
+import { ModelLibrary } from "../modelLibrary/ModelLibrary";
+import { OnlineModels } from "../onlineAccount/OnlineModels";
 import { WalletGroup } from "../wallet/WalletGroup";
 import "./models.css";
 import { modelRows, type ModelRow } from "./modelRows";
@@ -77,6 +79,12 @@ export function ModelsSection({ machineId, modelId }: { machineId?: string | nul
         </ul>
       )}
     </div>
+    {!machineId && (
+      <>
+        <OnlineModels currentModel={settings.data?.model} onChosen={settings.reload} />
+        <ModelLibrary />
+      </>
+    )}
     <WalletGroup />
     </>
   );

@@ -1,6 +1,7 @@
 import { useEffect } from "react";
 import { useTranslation } from "react-i18next";
 import { listArtifacts, readArtifact, revealArtifact } from "../../api/artifacts";
+import { HtmlPreview, isHtmlPath } from "../previews/HtmlPreview";
 import { useFailedFlag } from "./paneForms";
 import { useResource } from "./useResource";
 
@@ -37,6 +38,7 @@ export function ArtifactsPane({ sessionId, stale, onReloaded, openPath, onOpen }
             {t("panes.back")}
           </button>
         </div>
+        {isHtmlPath(openPath) && content.data !== undefined && <HtmlPreview html={content.data} name={openPath.split(/[\\/]/).pop() ?? openPath} />}
         {content.error ? (
           <p className="pane-error">{t("panes.failed")}</p>
         ) : (

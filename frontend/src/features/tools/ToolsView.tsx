@@ -1,8 +1,23 @@
 import { useTranslation } from "react-i18next";
 import { TOOLS_PAGES, type ToolsPage } from "../../routes/hash";
 import { Icon } from "../../ui/Icon";
+import { HelperServicePage } from "../helperService/HelperServicePage";
+import { ConnectionPage } from "../localConnections/ConnectionPage";
 import { StudioPage } from "../studio/StudioPage";
 import { TranslationView } from "../translation/TranslationView";
+
+function PageBody({ page }: { page: Exclude<ToolsPage, "menu"> }) {
+  switch (page) {
+    case "studio":
+      return <StudioPage />;
+    case "translation":
+      return <TranslationView />;
+    case "hermes":
+      return <HelperServicePage />;
+    default:
+      return <ConnectionPage mode={page} />;
+  }
+}
 
 export function ToolsView({ page, onPage }: { page: ToolsPage; onPage: (page: ToolsPage) => void }) {
   const { t } = useTranslation();
@@ -30,7 +45,7 @@ export function ToolsView({ page, onPage }: { page: ToolsPage; onPage: (page: To
         <span>{t("tools.menu")}</span>
       </button>
       <h1 className="view-heading">{t(`tools.${page}`)}</h1>
-      {page === "studio" ? <StudioPage /> : page === "translation" ? <TranslationView /> : <p className="muted">{t("settings.unavailable")}</p>}
+      <PageBody page={page} />
     </section>
   );
 }
