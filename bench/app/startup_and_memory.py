@@ -227,6 +227,8 @@ def install(binary, traced, root):
     os.symlink(os.path.join(os.path.dirname(binary), "brimly-keep-awake"),
                os.path.join(folder, "brimly-keep-awake"))
     os.symlink(AGENT_SERVER, os.path.join(folder, "sidecar", "taskhand-server"))
+    os.symlink(os.path.join(os.path.dirname(os.path.abspath(binary)), "web-process"),
+               os.path.join(folder, "web-process"))
     programs = {}
     for name, source in (("app", binary), ("traced", traced)):
         if source and os.path.exists(source):

@@ -9,13 +9,20 @@
 #include <webkit2/webkit2.h>
 
 #include <filesystem>
+#include <optional>
 
 #include "gtk/gobject_ptr.hpp"
 
 namespace framework::gtk {
 
-// The web context every window of the app shares.
-[[nodiscard]] WebKitWebContext* new_app_web_context();
+// The web context every window of the app shares. Its web processes load the modules in
+// module_dir when one is given.
+[[nodiscard]] WebKitWebContext* new_app_web_context(
+    const std::optional<std::filesystem::path>& module_dir = std::nullopt);
+
+// The folder of the module every web process of the app loads, under the resource directory.
+[[nodiscard]] std::filesystem::path web_process_module_dir(
+    const std::filesystem::path& resource_dir);
 
 // Settings for one app webview.
 [[nodiscard]] GObjectPtr<WebKitSettings> new_app_webview_settings();

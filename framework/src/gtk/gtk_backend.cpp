@@ -11,6 +11,7 @@
 #include "framework/startup_trace.hpp"
 #include "gtk/desktop_queries.hpp"
 #include "gtk/engine_settings.hpp"
+#include "gtk/freed_memory.hpp"
 #include "gtk/gtk_window.hpp"
 #include "gtk/main_loop.hpp"
 #include "gtk/scheme_server.hpp"
@@ -53,11 +54,12 @@ class GtkBackend final : public Backend {
     [[nodiscard]] bool is_main_thread() const override { return m_loop.is_main_thread(); }
 
     Result<void> initialize(BackendHost& host) override {
+        gtk::keep_freed_memory_small();
         if (!gtk_init_check(nullptr, nullptr))
             return fail("cannot open a display");
         startup_trace::mark("display open");
         m_host = &host;
-        m_context = gtk::new_app_web_context();
+        m_context = gtk::new_app_web_context(web_process_modules());
         g_signal_connect(m_context, "initialize-web-extensions",
                          G_CALLBACK(&GtkBackend::on_web_process_launch), nullptr);
         gtk::serve_scheme(
@@ -114,6 +116,18 @@ class GtkBackend final : public Backend {
     }
 
   private:
+    // Where a build or an installation puts the web processes' module; absent elsewhere
+    // (a test program's folder), and then the engine is not sent looking for it.
+    [[nodiscard]] std::optional<std::filesystem::path> web_process_modules() const {
+        if (!m_resource_dir)
+            return std::nullopt;
+        std::filesystem::path dir = gtk::web_process_module_dir(*m_resource_dir);
+        std::error_code error;
+        if (!std::filesystem::is_directory(dir, error))
+            return std::nullopt;
+        return dir;
+    }
+
     static void on_web_process_launch(WebKitWebContext*, gpointer) {
         startup_trace::mark("web process launch");
     }

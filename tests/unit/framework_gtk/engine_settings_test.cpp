@@ -1,11 +1,19 @@
 #include "gtk/engine_settings.hpp"
 
 #include <gtest/gtest.h>
+#include <malloc.h>
+#include <unistd.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
+
+#include "gtk/freed_memory.hpp"
+#include "gtk_fixture.hpp"
 
 namespace framework::gtk {
 namespace {
@@ -59,6 +67,63 @@ TEST(EngineSettingsTest, TheSharedContextUsesTheDocumentViewerCacheModel) {
     WebKitWebContext* context = new_app_web_context();
     EXPECT_EQ(webkit_web_context_get_cache_model(context), WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
     g_object_unref(context);
+}
+
+// Processes started by this one whose memory map holds the named file.
+bool child_maps(const std::string& file_name) {
+    const std::string parent = std::to_string(::getpid());
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        std::ifstream stat(entry.path() / "stat");
+        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        const auto end_of_name = text.rfind(") ");
+        if (end_of_name == std::string::npos)
+            continue;
+        // After the name: state, then the parent's id.
+        std::string rest = text.substr(end_of_name + 2);
+        rest = rest.substr(rest.find(' ') + 1);
+        if (rest.substr(0, rest.find(' ')) != parent)
+            continue;
+        std::ifstream maps(entry.path() / "maps");
+        std::string mapped((std::istreambuf_iterator<char>(maps)),
+                           std::istreambuf_iterator<char>());
+        if (mapped.find(file_name) != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+class WebProcessModuleTest : public testing::GtkFixture {};
+
+TEST_F(WebProcessModuleTest, TheAppsWebProcessLoadsItsModule) {
+    WebKitWebContext* context =
+        new_app_web_context(std::filesystem::path(BRIMLY_WEB_PROCESS_MODULE_DIR));
+    GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    GtkWidget* view = webkit_web_view_new_with_context(context);
+    gtk_container_add(GTK_CONTAINER(window), view);
+    gtk_widget_show_all(window);
+    webkit_web_view_load_html(WEBKIT_WEB_VIEW(view), "<!doctype html><p>module</p>", nullptr);
+    EXPECT_TRUE(run_until([] { return child_maps(BRIMLY_WEB_PROCESS_MODULE_NAME); }));
+    gtk_widget_destroy(window);
+    g_object_unref(context);
+}
+
+TEST(FreedMemoryTest, AFreedLargeBlockLeavesNoLargeFreeTopInTheHeap) {
+    keep_freed_memory_small();
+    // Freeing a 4 MiB block would otherwise raise the thresholds past it, and the 2 MiB
+    // block after it would come from the heap and stay there once freed. Volatile: the
+    // compiler must not drop the allocations.
+    void* volatile large = std::malloc(4 << 20);
+    std::free(large);
+    const std::size_t free_top_before = mallinfo2().keepcost;
+    void* volatile block = std::malloc(2 << 20);
+    ASSERT_NE(block, nullptr);
+    std::memset(block, 1, 2 << 20);
+    std::free(block);
+    EXPECT_LT(mallinfo2().keepcost, free_top_before + (1 << 20));
 }
 
 }  // namespace
