@@ -5,6 +5,7 @@ import { text } from "../../api/json";
 import { useAction, useLoader } from "../../lib/useLoader";
 import { sendWindowEvent, WINDOW_EVENTS } from "../../shell/events";
 import { ConfirmButton, ErrorNote } from "../../ui/Form";
+import { LoadedList } from "../../ui/LoadedList";
 import { Switch } from "../../ui/Switch";
 import "../../ui/form.css";
 import "./automations.css";
@@ -85,7 +86,6 @@ export function AutomationsView({ onWatchRun }: { onWatchRun: (run: RunToWatch) 
   const { t } = useTranslation();
   const list = useLoader(listRoutines, "", WINDOW_EVENTS.automationsChanged);
   const [editing, setEditing] = useState<{ id: string | null } | null>(null);
-  const routines = list.data ?? [];
   return (
     <div className="automations" data-testid="automations">
       <div className="automations-inner">
@@ -93,15 +93,9 @@ export function AutomationsView({ onWatchRun }: { onWatchRun: (run: RunToWatch) 
         {editing && <RoutineEditor key={editing.id ?? "new"} routineId={editing.id} onDone={() => setEditing(null)} />}
         <div className="settings-group" data-testid="routine-list">
           <ErrorNote error={list.error} />
-          {!list.data && !list.error && <p className="muted">{t("forms.loading")}</p>}
-          {list.data && routines.length === 0 && <p className="muted">{t("routines.none")}</p>}
-          {routines.length > 0 && (
-            <ul className="plain-list">
-              {routines.map((routine) => (
-                <RoutineItem key={routine.id} routine={routine} onEdit={() => setEditing({ id: routine.id })} onWatch={onWatchRun} />
-              ))}
-            </ul>
-          )}
+          <LoadedList items={list.data} failed={list.error !== null} none={t("routines.none")}>
+            {(routine) => <RoutineItem key={routine.id} routine={routine} onEdit={() => setEditing({ id: routine.id })} onWatch={onWatchRun} />}
+          </LoadedList>
           <div className="form-row">
             <button type="button" className="button primary" onClick={() => setEditing({ id: null })}>
               {t("routines.newRoutine")}

@@ -3,6 +3,7 @@ import { useTranslation } from "react-i18next";
 import { addMcpServer, listMcpServers, revealMcpConfig } from "../../api/mcp";
 import { useLoader, useSave } from "../../lib/useLoader";
 import { ErrorNote, Field, TextArea } from "../../ui/Form";
+import { LoadedList } from "../../ui/LoadedList";
 import "./mcp.css";
 import { checkServerInput } from "./mcpRules";
 import { McpServerItem } from "./McpServerItem";
@@ -58,15 +59,9 @@ export function McpGroup() {
         </button>
       </div>
       <ErrorNote error={servers.error ?? reveal.error} />
-      {!servers.data && !servers.error && <p className="muted">{t("forms.loading")}</p>}
-      {servers.data && servers.data.length === 0 && <p className="muted">{t("mcp.none")}</p>}
-      {servers.data && servers.data.length > 0 && (
-        <ul className="plain-list">
-          {servers.data.map((server) => (
-            <McpServerItem key={`${server.name}:${JSON.stringify(server.config)}`} server={server} onChanged={servers.reload} />
-          ))}
-        </ul>
-      )}
+      <LoadedList items={servers.data} failed={servers.error !== null} none={t("mcp.none")}>
+        {(server) => <McpServerItem key={`${server.name}:${JSON.stringify(server.config)}`} server={server} onChanged={servers.reload} />}
+      </LoadedList>
       <AddServer onAdded={servers.reload} />
     </div>
   );

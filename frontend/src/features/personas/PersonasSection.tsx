@@ -6,6 +6,7 @@ import { chooseFolder } from "../../shell/commands";
 import { WINDOW_EVENTS } from "../../shell/events";
 import { FileButton } from "../../ui/FileButton";
 import { ConfirmButton, ErrorNote } from "../../ui/Form";
+import { LoadedList } from "../../ui/LoadedList";
 import { Switch } from "../../ui/Switch";
 import { PersonaAvatar } from "./PersonaAvatar";
 import { PersonaEditor } from "./PersonaEditor";
@@ -96,15 +97,9 @@ export function PersonasSection({ machineId }: { machineId?: string | null }) {
           {list.data?.internal && <span className="tag">{t("personas.internal")}</span>}
         </div>
         <ErrorNote error={list.error} />
-        {!list.data && !list.error && <p className="muted">{t("forms.loading")}</p>}
-        {list.data && personas.length === 0 && <p className="muted">{t("personas.none")}</p>}
-        {personas.length > 0 && (
-          <ul className="plain-list">
-            {personas.map((persona) => (
-              <PersonaItem key={persona.id} persona={persona} machineId={machineId} onEdit={() => setEditing({ id: persona.id })} />
-            ))}
-          </ul>
-        )}
+        <LoadedList items={list.data && personas} failed={list.error !== null} none={t("personas.none")}>
+          {(persona) => <PersonaItem key={persona.id} persona={persona} machineId={machineId} onEdit={() => setEditing({ id: persona.id })} />}
+        </LoadedList>
         <div className="form-row">
           <button type="button" className="button primary" onClick={() => setEditing({ id: null })}>
             {t("personas.new")}

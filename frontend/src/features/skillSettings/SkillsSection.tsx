@@ -4,6 +4,7 @@ import { changeSkill, confirmSkillUpload, createSkill, deleteSkill, listSkills, 
 import { useLoader, useSave } from "../../lib/useLoader";
 import { FileButton } from "../../ui/FileButton";
 import { CancelSave, ConfirmButton, ErrorNote, Field, SelectField, TextArea } from "../../ui/Form";
+import { LoadedList } from "../../ui/LoadedList";
 
 function SkillItem({ skill, machineId, onChanged }: { skill: Skill; machineId?: string | null; onChanged: () => void }) {
   const { t } = useTranslation();
@@ -119,15 +120,9 @@ export function SkillsSection({ machineId }: { machineId?: string | null }) {
       <div className="settings-group" data-testid="skills">
         <h3 className="group-title">{t("skillSettings.title")}</h3>
         <ErrorNote error={skills.error} />
-        {!skills.data && !skills.error && <p className="muted">{t("forms.loading")}</p>}
-        {skills.data && skills.data.length === 0 && <p className="muted">{t("skillSettings.none")}</p>}
-        {skills.data && skills.data.length > 0 && (
-          <ul className="plain-list">
-            {skills.data.map((skill) => (
-              <SkillItem key={`${skill.name}:${skill.description}`} skill={skill} machineId={machineId} onChanged={skills.reload} />
-            ))}
-          </ul>
-        )}
+        <LoadedList items={skills.data} failed={skills.error !== null} none={t("skillSettings.none")}>
+          {(skill) => <SkillItem key={`${skill.name}:${skill.description}`} skill={skill} machineId={machineId} onChanged={skills.reload} />}
+        </LoadedList>
         <div className="form-row">
           <button type="button" className="button primary" onClick={() => setCreating(true)}>
             {t("skillSettings.new")}

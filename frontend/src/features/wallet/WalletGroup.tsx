@@ -5,6 +5,17 @@ import { useLoader } from "../../lib/useLoader";
 import { ErrorNote } from "../../ui/Form";
 import "../audit/audit.css";
 
+function ProfileRow({ profile, title, titleDir, hint }: { profile: string; title: string; titleDir: "ltr" | "auto"; hint?: string }) {
+  return (
+    <li className="setting-row" data-wallet-profile={profile}>
+      <div className="setting-text">
+        <h3 dir={titleDir}>{title}</h3>
+        {hint && <p>{hint}</p>}
+      </div>
+    </li>
+  );
+}
+
 /** The key wallet of the agent server: which provider keys and profiles it holds (never the keys). */
 export function WalletGroup() {
   const { t } = useTranslation();
@@ -25,12 +36,7 @@ export function WalletGroup() {
           ) : (
             <ul className="plain-list">
               {providers.map((p) => (
-                <li key={p.profile} className="setting-row" data-wallet-profile={p.profile}>
-                  <div className="setting-text">
-                    <h3 dir="ltr">{p.label ?? p.provider}</h3>
-                    <p>{t("wallet.keyStored")}</p>
-                  </div>
-                </li>
+                <ProfileRow key={p.profile} profile={p.profile} title={p.label ?? p.provider} titleDir="ltr" hint={t("wallet.keyStored")} />
               ))}
             </ul>
           )}
@@ -39,11 +45,7 @@ export function WalletGroup() {
               <h4 className="wallet-heading">{t("wallet.profiles")}</h4>
               <ul className="plain-list">
                 {others.map((p) => (
-                  <li key={p.profile} className="setting-row" data-wallet-profile={p.profile}>
-                    <div className="setting-text">
-                      <h3 dir="auto">{p.label ?? p.profile}</h3>
-                    </div>
-                  </li>
+                  <ProfileRow key={p.profile} profile={p.profile} title={p.label ?? p.profile} titleDir="auto" />
                 ))}
               </ul>
             </>
