@@ -5,9 +5,9 @@
 
 #include "app_fixture.hpp"
 #include "dispatcher.hpp"
+#include "fake_dialogs.hpp"
 #include "plugins/autostart/autostart_plugin.hpp"
 #include "plugins/dialog/dialog_plugin.hpp"
-#include "plugins/dialog/native_dialogs.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {
@@ -16,35 +16,17 @@ using framework::Json;
 using framework::LOCAL_ORIGIN;
 namespace plugins = framework::plugins;
 
-// Answers every folder chooser at once with the path it was given (none: cancelled).
-class ScriptedDialogs final : public plugins::NativeDialogs {
-  public:
-    explicit ScriptedDialogs(std::optional<std::filesystem::path> folder)
-        : m_folder(std::move(folder)) {}
-    void show_message(plugins::MessageDialogOptions,
-                      std::move_only_function<void(bool)> done) override {
-        done(false);
-    }
-    void choose_paths(
-        plugins::FileDialogMode,
-        plugins::FileDialogOptions,
-        std::move_only_function<void(std::vector<std::filesystem::path>)> done) override {
-        std::vector<std::filesystem::path> paths;
-        if (m_folder)
-            paths.push_back(*m_folder);
-        done(std::move(paths));
-    }
-
-  private:
-    std::optional<std::filesystem::path> m_folder;
-};
-
 class PluginCommandsTest : public ::testing::Test {
   protected:
     void start(std::optional<std::filesystem::path> folder = std::nullopt) {
         std::vector<std::unique_ptr<framework::Plugin>> list;
+        // Messages are dismissed; a folder chooser answers `folder`, or is cancelled.
+        auto dialogs = std::make_shared<plugins::testing::FakeDialogRecord>();
+        dialogs->accept = false;
+        if (folder)
+            dialogs->paths.push_back(std::move(*folder));
         list.push_back(std::make_unique<plugins::DialogPlugin>(
-            std::make_unique<ScriptedDialogs>(std::move(folder))));
+            std::make_unique<plugins::testing::FakeDialogs>(std::move(dialogs))));
         plugins::AutostartOptions autostart;
         autostart.dir = m_dir.path() / "autostart";
         autostart.program = "/usr/bin/true";
