@@ -9,6 +9,12 @@ import { Icon } from "../../ui/Icon";
 import { Segmented } from "../../ui/Segmented";
 import { SettingRow } from "../../ui/SettingRow";
 
+// Choosing the default removes the stored entry instead of writing it.
+function storeChoice(key: string, value: string, fallback: string) {
+  if (value === fallback) removeStorage(key);
+  else writeStorage(key, value);
+}
+
 export function AppearanceSection() {
   const { t, i18n } = useTranslation();
   const [theme, setTheme] = useState<ThemePreference>(() => themePreference(readStorage(STORAGE_KEYS.theme)));
@@ -16,15 +22,13 @@ export function AppearanceSection() {
   const language = resolveLanguage(i18n.language, []);
 
   const chooseTheme = (next: ThemePreference) => {
-    if (next === "system") removeStorage(STORAGE_KEYS.theme);
-    else writeStorage(STORAGE_KEYS.theme, next);
+    storeChoice(STORAGE_KEYS.theme, next, "system");
     setTheme(next);
     sendWindowEvent(WINDOW_EVENTS.themePref);
   };
 
   const chooseSize = (next: TextSize) => {
-    if (next === "default") removeStorage(STORAGE_KEYS.textSize);
-    else writeStorage(STORAGE_KEYS.textSize, next);
+    storeChoice(STORAGE_KEYS.textSize, next, "default");
     setSize(next);
     sendWindowEvent(WINDOW_EVENTS.textSize);
   };
