@@ -42,6 +42,11 @@ export const tests = [
       await browser.getByText("Kemal Duran", { exact: true }).waitFor({ state: "detached" });
       const search = await lastBody(agent, "/v1/connectors/slack/workspaces/T01/directory", "GET");
       assert.deepEqual(search.query, { q: "rob" });
+      // Searching for the same words again asks the workspace again.
+      const directory = () => received(agent, "/v1/connectors/slack/workspaces/T01/directory", "GET").length;
+      const before = directory();
+      await browser.getByRole("searchbox").press("Enter");
+      await eventually(directory, (count) => count === before + 1, { what: "a repeated search" });
       await auditView(page, "a Slack workspace's people");
 
       await browser.getByRole("button", { name: "Make approval owner: Robin Achterberg" }).click();
@@ -139,6 +144,25 @@ export const tests = [
       await auditView(page, "GitHub's installations and sign-in choice");
       await github.getByRole("button", { name: "Connect with Brimly Tessaro Cloud" }).click();
       assert.deepEqual((await lastBody(agent, "/v1/connectors/github/connect-managed", "POST")).body, { access: "read", flow: "oauth" });
+      noViolations(page);
+    },
+  },
+  {
+    name: "connector providers: a machine's Slack channels are searched on that machine",
+    async run(t) {
+      const agent = await withAgent(t);
+      const page = await openPage(t.context, t.pageOrigin, agent, { hash: "#/settings/slack" });
+      await page.locator("[data-testid=connector-target]").selectOption("m-atlas");
+      const section = page.locator("[data-testid=connectors][data-machine=m-atlas] [data-testid=machine-slack]");
+      await section.getByRole("button", { name: "Channels of Lumen Labs" }).click();
+      await section.getByText("#render-farm").waitFor();
+      await section.getByRole("searchbox").fill("gen");
+      await section.getByRole("searchbox").press("Enter");
+      await section.getByText("#render-farm").waitFor({ state: "detached" });
+      const sent = await lastBody(agent, "/v1/machines/m-atlas/p/v1/connectors/slack/workspaces/T01/channels", "GET");
+      assert.deepEqual(sent.query, { q: "gen" });
+      assert.equal(await section.getByRole("radio", { name: "People" }).count(), 0, "the people directory is this computer's");
+      await auditView(page, "a machine's Slack channels");
       noViolations(page);
     },
   },

@@ -107,7 +107,7 @@ export function ConnectorCard({ connector, machine, machines, onChanged, onList 
             </button>
           </div>
           {!machine && <ConnectorDetails connector={connector} onChanged={onChanged} />}
-          {!machine && <ProviderPanel connector={connector} onChanged={onChanged} />}
+          <ProviderPanel connector={connector} machineId={machineId} onChanged={onChanged} />
           {!machine && machines.length > 0 && <MoveToMachine connector={connector} machines={machines} onMoved={onChanged} />}
         </>
       ) : (
@@ -127,7 +127,7 @@ export function ConnectorCard({ connector, machine, machines, onChanged, onList 
               {t("connectors.connectToolServer")}
             </button>
           )}
-          {!machine && <ProviderPanel connector={connector} onChanged={onChanged} />}
+          <ProviderPanel connector={connector} machineId={machineId} onChanged={onChanged} />
           {waiting && (
             <p className="muted" role="status" data-testid="managed-waiting">
               {t("connectors.waiting")}{" "}

@@ -4,12 +4,14 @@ import { ApprovalOwners } from "./ApprovalOwners";
 import { GithubInstallations } from "./GithubInstallations";
 import { GmailFilters } from "./GmailFilters";
 import { HubspotPortals } from "./HubspotPortals";
+import { MachineSlack } from "./MachineSlack";
 import { readPeopleList } from "./records";
 import { SlackPanel } from "./SlackPanel";
 import "./providers.css";
 
-/** The page of this computer's connection that only its own service has. */
-export function ProviderPanel({ connector, onChanged }: { connector: Connector; onChanged: () => void }) {
+/** The page of a connection that only its own service has; on a machine only Slack's channels have one. */
+export function ProviderPanel({ connector, machineId, onChanged }: { connector: Connector; machineId: string | null; onChanged: () => void }) {
+  if (machineId) return connector.name === "slack" && connector.connected ? <MachineSlack connector={connector} machineId={machineId} onChanged={onChanged} /> : null;
   // The GitHub app can stay installed on accounts while the connection itself is off.
   if (connector.name === "github") return <GithubInstallations onChanged={onChanged} />;
   if (!connector.connected) return null;

@@ -11,23 +11,29 @@ type Kind = "people" | "channels";
 type Found = { kind: "people"; people: DirectoryEntry[] } | { kind: "channels"; channels: Channel[] };
 
 // The answer carries its kind, so a list still shown from before a switch is never read as the other kind.
-async function search(kind: Kind, workspace: string, q: string): Promise<Found> {
+async function search(kind: Kind, machineId: string | null, workspace: string, q: string): Promise<Found> {
   if (kind === "people") return { kind, people: readDirectory(await getSlackDirectory(workspace, q)) };
-  return { kind, channels: readChannels(await getSlackChannels(null, workspace, q)) };
+  return { kind, channels: readChannels(await getSlackChannels(machineId, workspace, q)) };
 }
 
-/** Finds people and channels of one Slack workspace; people found can be allowed or made approval owners. */
-export function WorkspaceBrowser({ workspace, onChanged }: { workspace: Workspace; onChanged: () => void }) {
+/**
+ * Finds people and channels of one Slack workspace; people found can be allowed or made approval owners.
+ * The directory and those choices belong to this computer, so a machine's workspace offers its channels only.
+ */
+export function WorkspaceBrowser({ workspace, machineId, onChanged }: { workspace: Workspace; machineId: string | null; onChanged: () => void }) {
   const { t } = useTranslation();
-  const [kind, setKind] = useState<Kind>("people");
+  const [kind, setKind] = useState<Kind>(machineId ? "channels" : "people");
   const [typed, setTyped] = useState("");
   const [q, setQ] = useState("");
-  const found = useLoader(() => search(kind, workspace.id, q), `${workspace.id}:${kind}:${q}`);
+  const found = useLoader(() => search(kind, machineId, workspace.id, q), `${machineId ?? ""}:${workspace.id}:${kind}:${q}`);
   const action = useAction(t("connectorProviders.failed"));
   const inputId = useId();
   const submit = (event: FormEvent) => {
     event.preventDefault();
-    setQ(typed.trim());
+    const next = typed.trim();
+    // The same words again still ask again: the workspace may have changed since.
+    if (next === q) found.reload();
+    else setQ(next);
   };
   const act = async (send: () => Promise<unknown>) => {
     if (await action.run(send)) onChanged();
@@ -36,19 +42,21 @@ export function WorkspaceBrowser({ workspace, onChanged }: { workspace: Workspac
   const count = results === null ? 0 : results.kind === "people" ? results.people.length : results.channels.length;
   return (
     <div className="workspace-browser" data-testid={`workspace-browser-${workspace.id}`}>
-      <Segmented<Kind>
-        label={t("connectorProviders.browse", { name: workspace.name })}
-        value={kind}
-        onChange={(next) => {
-          setKind(next);
-          setTyped("");
-          setQ("");
-        }}
-        options={[
-          { value: "people", label: t("connectorProviders.people") },
-          { value: "channels", label: t("connectorProviders.channels") },
-        ]}
-      />
+      {!machineId && (
+        <Segmented<Kind>
+          label={t("connectorProviders.browse", { name: workspace.name })}
+          value={kind}
+          onChange={(next) => {
+            setKind(next);
+            setTyped("");
+            setQ("");
+          }}
+          options={[
+            { value: "people", label: t("connectorProviders.people") },
+            { value: "channels", label: t("connectorProviders.channels") },
+          ]}
+        />
+      )}
       <form className="provider-form" role="search" onSubmit={submit}>
         <label htmlFor={inputId} className="visually-hidden">
           {t(kind === "people" ? "connectorProviders.searchPeople" : "connectorProviders.searchChannels")}

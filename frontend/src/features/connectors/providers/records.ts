@@ -35,10 +35,12 @@ export interface SlackStatus {
   owners: Person[];
 }
 
+export const readWorkspaces = (list: unknown[]): Workspace[] => entries(list, (entry, id) => ({ id, name: text(entry.name) || id }));
+
 export function readSlackStatus(body: JsonObject): SlackStatus {
   return {
     connected: body.connected === true,
-    workspaces: entries(listOf(body, "workspaces"), (entry, id) => ({ id, name: text(entry.name) || id })),
+    workspaces: readWorkspaces(listOf(body, "workspaces")),
     owners: readPeopleList(listOf(body, "approval_owners")),
   };
 }
