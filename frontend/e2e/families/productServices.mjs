@@ -197,4 +197,24 @@ export const tests = [
       noViolations(page);
     },
   },
+  {
+    name: "product services: the tools pages and the models section read right to left in Arabic",
+    async run(t) {
+      const agent = await withAgent(t);
+      const storage = { ...FOLDED_NAV, "taskhand.lang": "ar" };
+      const views = [
+        ["#/tools/dsh", "[data-testid=connection][data-phase=not-installed]", "the shell page in Arabic"],
+        ["#/tools/hermes", "[data-testid=helper-service][data-connected=false]", "the helper service in Arabic"],
+        ["#/settings/models", "[data-testid=online-models] [data-model-id='gpt-5.1']", "the models section in Arabic"],
+      ];
+      for (const [hash, ready, what] of views) {
+        const page = await openPage(t.context, t.pageOrigin, agent, { hash, storage });
+        await page.locator(ready).waitFor();
+        assert.equal(await page.evaluate(() => document.documentElement.dir), "rtl", what);
+        await auditView(page, what);
+        noViolations(page);
+        await page.close();
+      }
+    },
+  },
 ];

@@ -10,11 +10,15 @@ export interface Loaded<T> {
   reload: () => void;
 }
 
-/** Loads `load` now, again when `key` changes or `event` arrives; late answers of a closed view are dropped. */
-export function useLoader<T>(load: () => Promise<T>, key: string, event?: WindowEventName): Loaded<T> {
+/**
+ * Loads `load` now, again when `key` changes or `event` arrives. A load that is no longer wanted (a
+ * newer one started, or the view closed) has its signal aborted and its late answer dropped.
+ */
+export function useLoader<T>(load: (signal: AbortSignal) => Promise<T>, key: string, event?: WindowEventName): Loaded<T> {
   const [data, setData] = useState<T | null>(null);
   const [error, setError] = useState<string | null>(null);
   const generation = useRef(0);
+  const running = useRef<AbortController | null>(null);
   const latest = useRef(load);
   useEffect(() => {
     latest.current = load;
@@ -22,8 +26,11 @@ export function useLoader<T>(load: () => Promise<T>, key: string, event?: Window
 
   const reload = useCallback(() => {
     const mine = ++generation.current;
+    running.current?.abort();
+    const controller = new AbortController();
+    running.current = controller;
     latest
-      .current()
+      .current(controller.signal)
       .then((value) => {
         if (mine !== generation.current) return;
         setData(value);
@@ -41,6 +48,7 @@ export function useLoader<T>(load: () => Promise<T>, key: string, event?: Window
     // Answers that arrive after the view closed or its key changed are dropped.
     return () => {
       counter.current++;
+      running.current?.abort();
     };
   }, [reload, key]);
 

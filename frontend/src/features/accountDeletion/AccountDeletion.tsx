@@ -20,7 +20,7 @@ function StatusText({ status }: { status: Exclude<DeletionStatus, { status: "non
 /** Asking for the signed-in account to be deleted, and how far that request has come. */
 export function AccountDeletion({ accountId }: { accountId: string | undefined }) {
   const { t } = useTranslation();
-  const state = useLoader(() => getDeletionStatus(), "deletion", WINDOW_EVENTS.cloudChanged);
+  const state = useLoader((signal) => getDeletionStatus(signal), "deletion", WINDOW_EVENTS.cloudChanged);
   const [requested, setRequested] = useState<DeletionStatus | null>(null);
   const [busy, setBusy] = useState(false);
   const [error, setError] = useState<string | null>(null);
