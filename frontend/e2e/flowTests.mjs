@@ -83,6 +83,8 @@ export const flowTests = [
       const row = page.locator("[data-testid=update-check]");
       await row.waitFor();
       const button = row.getByRole("button");
+      // The banner's own first check runs two seconds after start; let it pass so the counts below see only the row.
+      await eventually(() => callsOf(page, "check_for_update"), (c) => c.length >= 1, { what: "the banner's first check" });
       const cases = [
         [null, "You're on the latest version."],
         [{ __reject__: "UPDATE_NETWORK: offline" }, "Could not connect to the update service. Please retry."],
