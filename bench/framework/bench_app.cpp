@@ -32,45 +32,67 @@ using namespace framework;
 const char* ROUNDTRIP_HTML =
     R"(<!doctype html><title>bench</title><script src="/roundtrip.js"></script>)";
 
-// Runs the two channels in alternating blocks. Each call's round trip is
-// timed on the native side, as the gap between the arrivals of consecutive
-// calls of one block (the page's timer has a 1 ms resolution); the page's own
-// totals give the mean as a cross-check.
+// Runs the channel and its floors in blocks that take turns, in an order that
+// rotates from block to block, so a slow spell of the machine falls on every
+// side alike. Each call's round trip is timed on the native side, as the gap
+// between the arrivals of consecutive calls of one block (the page's timer
+// has a 1 ms resolution); the page's own totals give the mean as a
+// cross-check. The floors: a bare reply handler posted to from the page's
+// world, from the channel's own isolated world, and from that world reached
+// through a page event and answered with one (the least a page call through
+// an isolated world can do).
 const char* ROUNDTRIP_JS = R"(
 (async () => {
   const invoke = window.__BRIMLY__.core.invoke;
   const bare = (message) => window.webkit.messageHandlers.bare.postMessage(message);
   const config = await invoke('bench_ready');
   const BLOCK = 250;
-  const race = async (kind, count, ours, floor) => {
-    let totalA = 0, totalB = 0;
+  const each = (call) => async (n, block) => { for (let i = 0; i < n; i++) await call(block); };
+  const isolated = (kind) => (n, block) => new Promise((resolve) => {
+    window.addEventListener('bench:isolated-done', resolve, { once: true });
+    window.dispatchEvent(new CustomEvent('bench:isolated', { detail: kind + ':' + n + ':' + block }));
+  });
+  // One event each way, sent again for every call, as the channel does.
+  const crossEvent = new CustomEvent('bench:cross');
+  let crossed = null;
+  window.addEventListener('bench:crossed', () => crossed());
+  const crossing = (kind) => (block) => new Promise((resolve) => {
+    crossed = resolve;
+    crossEvent.initCustomEvent('bench:cross', false, false, kind + ':' + block);
+    window.dispatchEvent(crossEvent);
+  });
+  const race = async (kind, count, sides) => {
+    const totals = sides.map(() => 0);
     for (let done = 0, block = 0; done < count; done += BLOCK, block++) {
       const n = Math.min(BLOCK, count - done);
-      let start = performance.now();
-      for (let i = 0; i < n; i++) await ours(block);
-      totalA += performance.now() - start;
-      start = performance.now();
-      for (let i = 0; i < n; i++) await floor(block);
-      totalB += performance.now() - start;
+      for (let k = 0; k < sides.length; k++) {
+        const side = (block + k) % sides.length;
+        const start = performance.now();
+        await sides[side][1](n, block);
+        totals[side] += performance.now() - start;
+      }
     }
-    return { kind, calls: count, channel_page_mean_ms: totalA / count, bare_page_mean_ms: totalB / count };
+    const out = { kind, calls: count };
+    sides.forEach(([name], side) => { out[name + '_page_mean_ms'] = totals[side] / count; });
+    return out;
   };
-  // The floor seen from an isolated world, where the channel's own handler lives.
-  const isolated = (count, block) => new Promise((resolve) => {
-    window.addEventListener('bench:isolated-done', resolve, { once: true });
-    window.dispatchEvent(new CustomEvent('bench:isolated', { detail: count + ':' + block }));
-  });
-  await race('warmup', 500, (b) => invoke('noop', { block: b, warmup: true }), (b) => bare('warmup:' + b));
+  const noop = (tag) => [
+    ['channel', each((b) => invoke('noop', tag ? { block: b, [tag]: true } : { block: b }))],
+    ['bare', each((b) => bare((tag || 'noop') + ':' + b))],
+    ['isolated', isolated(tag ? tag + '_isolated' : 'noop_isolated')],
+    ['crossing', each(crossing(tag ? tag + '_crossing' : 'noop_crossing'))],
+  ];
+  await race('warmup', 1000, noop('warmup'));
   const result = { pages: [] };
-  result.pages.push(await race('noop', config.calls, (b) => invoke('noop', { block: b }), (b) => bare('noop:' + b)));
-  for (let done = 0, block = 0; done < config.calls; done += BLOCK, block++)
-    await isolated(Math.min(BLOCK, config.calls - done), block);
-  result.pages.push(await race('big', config.big_calls,
-    async (b) => { await invoke('big', { block: b }); },
-    async (b) => { JSON.parse(await bare('big:' + b)); }));
-  result.pages.push(await race('big_written', config.big_calls,
-    async (b) => { await invoke('big', { block: b, written: true }); },
-    async (b) => { JSON.parse(await bare('big_written:' + b)); }));
+  result.pages.push(await race('noop', config.calls, noop(null)));
+  result.pages.push(await race('big', config.big_calls, [
+    ['channel', each(async (b) => { await invoke('big', { block: b }); })],
+    ['bare', each(async (b) => { JSON.parse(await bare('big:' + b)); })],
+  ]));
+  result.pages.push(await race('big_written', config.big_calls, [
+    ['channel', each(async (b) => { await invoke('big', { block: b, written: true }); })],
+    ['bare', each(async (b) => { JSON.parse(await bare('big_written:' + b)); })],
+  ]));
   await invoke('bench_report', result);
 })();
 )";
@@ -236,13 +258,19 @@ WebKitWebView* webview_of_first_window() {
 
 constexpr const char* ISOLATED_WORLD = "bench";
 
-// Runs in the isolated world: posts a block of calls to its own bare handler.
+// Runs in the isolated world: posts a block of calls to its own bare handler,
+// or forwards one page event to it and answers with another.
 constexpr const char* ISOLATED_FLOOR_JS = R"(
 window.addEventListener('bench:isolated', async (event) => {
-  const [count, block] = event.detail.split(':');
+  const [kind, count, block] = event.detail.split(':');
   for (let i = 0; i < Number(count); i++)
-    await window.webkit.messageHandlers.bare.postMessage('noop_isolated:' + block);
+    await window.webkit.messageHandlers.bare.postMessage(kind + ':' + block);
   window.dispatchEvent(new CustomEvent('bench:isolated-done'));
+});
+const crossed = new CustomEvent('bench:crossed');
+window.addEventListener('bench:cross', (event) => {
+  window.webkit.messageHandlers.bare.postMessage(event.detail).then(
+    () => window.dispatchEvent(crossed));
 });
 )";
 
@@ -299,6 +327,7 @@ int roundtrip(int calls, int big_calls) {
                 {"answer_bytes", floor.big_text.size()},
                 {"noop", compare(arrivals, "noop")},
                 {"noop_isolated_floor", summary(arrivals.round_trips("noop_isolated", "bare"))},
+                {"noop_crossing_floor", summary(arrivals.round_trips("noop_crossing", "bare"))},
                 {"big", compare(arrivals, "big")},
                 {"big_written", compare(arrivals, "big_written")},
                 {"page", std::get<Json>(call.payload)["pages"]}};

@@ -4,10 +4,11 @@
   tests/gui-run python3 bench/framework/run_bench.py [--build build] [--calls N] [--big-calls N] [--runs N]
 
 (a) command round trip: __BRIMLY__.core.invoke against a bare
-    script-message-with-reply handler in the same webview (for the no-op, one
-    in the channel's own isolated world too); a no-op command and a 1 MiB JSON
-    answer, either written once (the command answers with the written text)
-    or written per call on both sides.
+    script-message-with-reply handler in the same webview (for the no-op, also
+    posted to from the channel's own isolated world, and from that world
+    reached through page events); a no-op command and a 1 MiB JSON answer,
+    either already written (the command answers with the written text) or
+    written per call on both sides. The sides take turns block by block.
 (b) start-up and memory: process start to DOMContentLoaded, then the RSS and
     PSS of the whole process tree, for a framework window and for WebKitGTK's
     MiniBrowser opening the same page.
@@ -201,15 +202,21 @@ def round_trip(app, calls, big_calls, runs):
           f" bytes), each run's median and p99 in ms, over {runs} runs")
     print(f"{'':44}{'min':>10}{'median':>10}{'max':>10}")
     floor = [r["noop_isolated_floor"] for r in reports]
+    crossing = [r["noop_crossing_floor"] for r in reports]
     noop = [r["noop"]["channel"] for r in reports]
     for label, figures in (("no-op channel", noop), ("no-op floor, isolated world", floor),
-                           ("no-op floor, page world", [r["noop"]["bare"] for r in reports])):
+                           ("no-op floor, page world", [r["noop"]["bare"] for r in reports]),
+                           ("no-op floor, isolated world via events", crossing)):
         print_spread(label + " median", [f["median_ms"] for f in figures])
         print_spread(label + " p99", [f["p99_ms"] for f in figures])
     print_spread("no-op channel / isolated floor, median",
                  [a["median_ms"] / b["median_ms"] for a, b in zip(noop, floor)], 2)
     print_spread("no-op channel / isolated floor, p99",
                  [a["p99_ms"] / b["p99_ms"] for a, b in zip(noop, floor)], 2)
+    print_spread("no-op channel / floor via events, median",
+                 [a["median_ms"] / b["median_ms"] for a, b in zip(noop, crossing)], 2)
+    print_spread("no-op channel / floor via events, p99",
+                 [a["p99_ms"] / b["p99_ms"] for a, b in zip(noop, crossing)], 2)
     for kind, label in (("big", "1 MiB written once"), ("big_written", "1 MiB written per call")):
         entries = [r[kind] for r in reports]
         print_spread(label + ", channel median", [e["channel"]["median_ms"] for e in entries])
@@ -225,11 +232,13 @@ def main():
     parser.add_argument("--big-calls", type=int, default=1000)
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--skip-round-trip", action="store_true")
+    parser.add_argument("--skip-startup", action="store_true")
     args = parser.parse_args()
     app = os.path.join(args.build, "bench", "framework", "framework_bench_app")
     if not args.skip_round_trip:
         round_trip(app, args.calls, args.big_calls, args.runs)
-    startup_side_by_side(app, args.runs)
+    if not args.skip_startup:
+        startup_side_by_side(app, args.runs)
 
 
 if __name__ == "__main__":
