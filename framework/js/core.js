@@ -48,6 +48,27 @@
     return null;
   };
 
+  // One request event is sent again for every call: a fresh event costs a
+  // wrapper in each world. A call made while it is being dispatched (from a
+  // listener of the page's) gets an event of its own.
+  const requestEvent = new CustomEvent(REQUEST);
+  let sending = false;
+  const send = (request) => {
+    if (sending) {
+      window.dispatchEvent(new CustomEvent(REQUEST, { detail: request }));
+      return;
+    }
+    sending = true;
+    try {
+      requestEvent.initCustomEvent(REQUEST, false, false, request);
+      window.dispatchEvent(requestEvent);
+    } finally {
+      // Let a large request go once it is sent.
+      requestEvent.initCustomEvent(REQUEST, false, false, null);
+      sending = false;
+    }
+  };
+
   const invoke = (cmd, args = {}) =>
     new Promise((resolve, reject) => {
       const id = nextCall++;
@@ -62,7 +83,7 @@
         return;
       }
       pending.set(id, { resolve, reject });
-      window.dispatchEvent(new CustomEvent(REQUEST, { detail: request }));
+      send(request);
     });
 
   // Event handlers the native side calls by number.

@@ -12,8 +12,25 @@
   // Fixed for the document this bridge was injected into.
   const sender = window.location.origin + '\n' + (window === window.top ? '1' : '0') + '\n';
 
+  // One reply event is sent again for every answer: a fresh event costs a
+  // wrapper in each world. An answer sent while it is being dispatched gets
+  // an event of its own.
+  const replyEvent = new CustomEvent(REPLY);
+  let replying = false;
   const reply = (text) => {
-    window.dispatchEvent(new CustomEvent(REPLY, { detail: text }));
+    if (replying) {
+      window.dispatchEvent(new CustomEvent(REPLY, { detail: text }));
+      return;
+    }
+    replying = true;
+    try {
+      replyEvent.initCustomEvent(REPLY, false, false, text);
+      window.dispatchEvent(replyEvent);
+    } finally {
+      // Let a large answer go once it is delivered.
+      replyEvent.initCustomEvent(REPLY, false, false, null);
+      replying = false;
+    }
   };
 
   // A primary-button press on or inside a drag region moves the window, unless

@@ -33,27 +33,28 @@ struct ReadCall {
 std::optional<ReadCall> read_call(WebKitUserContentManager* manager, JSCValue* value) {
     if (!jsc_value_is_string(value))
         return std::nullopt;
-    char* raw = jsc_value_to_string(value);
-    std::string_view text = raw ? raw : "";
+    const std::unique_ptr<char, decltype(&g_free)> raw(jsc_value_to_string(value), g_free);
+    std::string_view text = raw ? raw.get() : "";
     std::size_t first = text.find('\n');
     std::size_t second = first == std::string_view::npos ? first : text.find('\n', first + 1);
-    if (second == std::string_view::npos) {
-        g_free(raw);
+    if (second == std::string_view::npos)
         return std::nullopt;
-    }
-    ReadCall out;
-    out.call.origin = std::string(text.substr(0, first));
-    out.call.top_frame = text.substr(first + 1, second - first - 1) == "1";
     Json request = Json::parse(text.substr(second + 1), nullptr, false);
-    g_free(raw);
-    if (!request.is_object() || !request.contains("cmd") || !request["cmd"].is_string() ||
-        !request.contains("id") || !request["id"].is_number_unsigned())
+    if (!request.is_object())
         return std::nullopt;
-    out.id = std::to_string(request["id"].get<std::uint64_t>());
+    auto id = request.find("id");
+    auto command = request.find("cmd");
+    if (id == request.end() || !id->is_number_unsigned() || command == request.end() ||
+        !command->is_string())
+        return std::nullopt;
+    ReadCall out;
+    out.call.origin.assign(text.substr(0, first));
+    out.call.top_frame = text.substr(first + 1, second - first - 1) == "1";
+    out.id = std::to_string(id->get<std::uint64_t>());
     out.call.label = IpcChannel::label_of(manager);
-    out.call.command = request["cmd"].get<std::string>();
+    out.call.command = std::move(command->get_ref<std::string&>());
     if (auto bytes = request.find("bytes"); bytes != request.end() && bytes->is_string())
-        out.call.payload = decode_base64(bytes->get<std::string>());
+        out.call.payload = decode_base64(bytes->get_ref<const std::string&>());
     else if (auto payload = request.find("payload"); payload != request.end())
         out.call.payload = std::move(*payload);
     else

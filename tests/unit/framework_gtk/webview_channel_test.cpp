@@ -93,6 +93,46 @@ TEST_F(WebviewChannelTest, PageCallsCommandsAndGetsAnswers) {
     }
 }
 
+// Requests and answers travel as events between the worlds. Calls in flight
+// at once, and calls made by page listeners while such an event is being
+// dispatched, each get their own answer.
+TEST_F(WebviewChannelTest, EveryCallGetsItsOwnAnswer) {
+    pages["localhost/index.html"] = {R"(<!doctype html><script>
+(async () => {
+  const invoke = __BRIMLY__.core.invoke;
+  const r = {};
+  const answers = await Promise.all([1, 2, 3, 4, 5].map((n) => invoke('echo', { n })));
+  r.together = answers.map((a) => a.n);
+  let duringRequest = null;
+  let duringReply = null;
+  const onRequest = () => {
+    window.removeEventListener('__brimly:request', onRequest);
+    duringRequest = invoke('echo', { n: 'request' });
+  };
+  const onReply = () => {
+    window.removeEventListener('__brimly:reply', onReply);
+    duringReply = invoke('echo', { n: 'reply' });
+  };
+  window.addEventListener('__brimly:request', onRequest);
+  window.addEventListener('__brimly:reply', onReply);
+  r.outer = (await invoke('echo', { n: 'outer' })).n;
+  r.duringRequest = (await duringRequest).n;
+  r.duringReply = (await duringReply).n;
+  try { await invoke('fail'); } catch (e) { r.fail = e; }
+  r.after = (await invoke('echo', { n: 'after' })).n;
+  await invoke('report', r);
+})();
+</script>)"};
+    open("answers", "brimly://localhost/index.html");
+    json r = wait_for_report();
+    EXPECT_EQ(r["together"], json({1, 2, 3, 4, 5}));
+    EXPECT_EQ(r["outer"], "outer");
+    EXPECT_EQ(r["duringRequest"], "request");
+    EXPECT_EQ(r["duringReply"], "reply");
+    EXPECT_EQ(r["fail"], "the test command failed");
+    EXPECT_EQ(r["after"], "after");
+}
+
 // Same-origin and cross-origin frames: neither sees the init scripts or the
 // handler, and requests they raise in their own window reach nothing.
 TEST_F(WebviewChannelTest, FramesGetNoInitScriptsAndNoChannel) {
