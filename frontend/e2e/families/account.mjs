@@ -2,6 +2,13 @@
 import { assert, eventually, noViolations } from "../assert.mjs";
 import { auditView } from "../axe.mjs";
 import { DEFAULT_ANSWERS, openPage } from "../page.mjs";
+import { withAgent } from "../received.mjs";
+
+const SIGN_IN_ANSWERS = { ...DEFAULT_ANSWERS, account_authenticate: { ok: true, code: "fixture-code" } };
+
+// The organisation the page's requests and sockets were last sent with, from `since` on.
+const httpOrgs = (agent, since) => agent.records().slice(since).filter((r) => r.event === "http" && !r.path.startsWith("/_cloud")).map((r) => r.org);
+const socketOrgs = (agent, since) => agent.records().slice(since).filter((r) => r.event === "ws").map((r) => r.query.org ?? null);
 
 export const tests = [
   {
@@ -12,7 +19,7 @@ export const tests = [
       const page = await openPage(t.context, t.pageOrigin, agent, {
         hash: "#/settings/account",
         storage: { "vyx.cloud.org": "org_personal", "taskhand.lang": "de" },
-        answers: { ...DEFAULT_ANSWERS, account_authenticate: { ok: true, code: "fixture-code" } },
+        answers: SIGN_IN_ANSWERS,
       });
       const account = page.locator("[data-testid=account]");
       await eventually(() => account.getAttribute("data-signed-in"), (s) => s === "false", { what: "status read" });
@@ -38,6 +45,56 @@ export const tests = [
       await tab.waitForLoadState();
       assert.equal(tab.url().replace(/\/$/, ""), "https://brimly.example/de/privacy");
       await tab.close();
+      noViolations(page);
+    },
+  },
+  {
+    name: "account: switching the organisation in cloud mode moves every request and socket to it; signing out drops it",
+    async run(t) {
+      const agent = await withAgent(t, { TASKHAND_FIXTURE_CLOUD: "1" });
+      const page = await openPage(t.context, t.pageOrigin, agent, { hash: "#/settings/account", answers: SIGN_IN_ANSWERS });
+      const account = page.locator("[data-testid=account]");
+      await eventually(() => account.getAttribute("data-signed-in"), (s) => s === "false", { what: "status read" });
+      await account.getByRole("button", { name: "Sign in", exact: true }).click();
+      const orgSwitch = page.getByRole("combobox", { name: "Organisation" });
+      await orgSwitch.waitFor({ timeout: 10_000 });
+      assert.equal(await orgSwitch.inputValue(), "org_personal", "the user's default organisation is the current one");
+      await auditView(page, "the cloud account with its organisations");
+
+      const before = agent.records().length;
+      await Promise.all([page.waitForEvent("load"), orgSwitch.selectOption({ label: "Lumen team" })]);
+      assert.equal(await page.evaluate(() => localStorage.getItem("vyx.cloud.org")), "org_team");
+      await eventually(() => socketOrgs(agent, before), (orgs) => orgs.length > 0, { what: "the sockets reopened" });
+      await page.getByRole("combobox", { name: "Organisation" }).waitFor();
+      assert.deepEqual([...new Set(httpOrgs(agent, before))], ["org_team"], "every agent request after the switch names the organisation");
+      assert.deepEqual([...new Set(socketOrgs(agent, before))], ["org_team"]);
+
+      await page.locator("[data-testid=sign-out]").click();
+      await eventually(() => account.getAttribute("data-signed-in"), (s) => s === "false", { what: "signed out" });
+      assert.equal(await page.evaluate(() => localStorage.getItem("vyx.cloud.org")), null, "the organisation goes with the sign-out");
+      const afterSignOut = agent.records().length;
+      await page.evaluate(() => window.dispatchEvent(new CustomEvent("helpmate:cloud-changed")));
+      await eventually(() => httpOrgs(agent, afterSignOut), (orgs) => orgs.length > 0, { what: "a status read" });
+      assert.deepEqual([...new Set(httpOrgs(agent, afterSignOut))], [null]);
+      noViolations(page);
+    },
+  },
+  {
+    name: "account: a cloud-mode page that did not sign in through the sign-in SDK signs out through the agent server",
+    async run(t) {
+      const agent = await withAgent(t, { TASKHAND_FIXTURE_CLOUD: "1" });
+      const page = await openPage(t.context, t.pageOrigin, agent, { hash: "#/settings/account", desktop: false });
+      const account = page.locator("[data-testid=account]");
+      await eventually(() => account.getAttribute("data-signed-in"), (s) => s === "false", { what: "status read" });
+      await account.getByRole("button", { name: "Sign in", exact: true }).click();
+      await eventually(() => account.getAttribute("data-signed-in"), (s) => s === "true", { what: "signed in", timeout: 10_000 });
+      await page.getByRole("combobox", { name: "Organisation" }).selectOption({ label: "Lumen team" });
+      await page.waitForLoadState("load");
+      await page.locator("[data-testid=sign-out]").click();
+      await eventually(() => account.getAttribute("data-signed-in"), (s) => s === "false", { what: "signed out" });
+      assert.equal(agent.records().filter((r) => r.path === "/v1/cloud/logout").length, 1);
+      assert.equal(await page.evaluate(() => localStorage.getItem("vyx.cloud.org")), null);
+      await auditView(page, "a signed-out cloud-mode page");
       noViolations(page);
     },
   },

@@ -53,10 +53,8 @@ export function AccountSection() {
     setError(null);
     void (async () => {
       try {
-        if (cloudPage) {
-          await cloudSignOut();
-          return;
-        }
+        // Without the sign-in SDK the agent server holds the only sign-in there is.
+        if (cloudPage && (await cloudSignOut())) return;
         await signOutOfCloud();
         removeStorage(STORAGE_KEYS.cloudOrg);
         setStatus({ signed_in: false });

@@ -57,7 +57,10 @@ export async function cloudSignIn(): Promise<void> {
   await selectOrganisation().catch(() => undefined);
 }
 
-export async function cloudSignOut(): Promise<void> {
+/** Signs out through the sign-in SDK; false when the page was not signed in through it. */
+export async function cloudSignOut(): Promise<boolean> {
+  if (!client) return false;
   removeStorage(STORAGE_KEYS.cloudOrg);
-  await client?.logout({ logoutParams: { returnTo: window.location.origin } });
+  await client.logout({ logoutParams: { returnTo: window.location.origin } });
+  return true;
 }
