@@ -10,6 +10,22 @@ const SIGN_IN_ANSWERS = { ...DEFAULT_ANSWERS, account_authenticate: { ok: true, 
 const httpOrgs = (agent, since) => agent.records().slice(since).filter((r) => r.event === "http" && !r.path.startsWith("/_cloud")).map((r) => r.org);
 const socketOrgs = (agent, since) => agent.records().slice(since).filter((r) => r.event === "ws").map((r) => r.query.org ?? null);
 
+const signedIn = (account, value, what, timeout) =>
+  eventually(() => account.getAttribute("data-signed-in"), (s) => s === value, { what, timeout });
+
+/** Signs in from the account view; `label` is the sign-in button in the page's language. */
+async function signInFromAccount(page, label = "Sign in") {
+  const account = page.locator("[data-testid=account]");
+  await signedIn(account, "false", "status read");
+  await account.getByRole("button", { name: label, exact: true }).click();
+  await signedIn(account, "true", "signed in", 10_000);
+  return account;
+}
+
+/** Chooses another organisation, which reloads the page. */
+const switchOrganisation = (page, label) =>
+  Promise.all([page.waitForEvent("load"), page.getByRole("combobox", { name: "Organisation" }).selectOption({ label })]);
+
 export const tests = [
   {
     name: "account: signing out through the agent server, and the privacy page in the interface language",
@@ -21,14 +37,11 @@ export const tests = [
         storage: { "vyx.cloud.org": "org_personal", "taskhand.lang": "de" },
         answers: SIGN_IN_ANSWERS,
       });
-      const account = page.locator("[data-testid=account]");
-      await eventually(() => account.getAttribute("data-signed-in"), (s) => s === "false", { what: "status read" });
-      await account.getByRole("button", { name: "Anmelden", exact: true }).click();
-      await eventually(() => account.getAttribute("data-signed-in"), (s) => s === "true", { what: "signed in", timeout: 10_000 });
+      const account = await signInFromAccount(page, "Anmelden");
       await auditView(page, "the signed-in account");
 
       await page.locator("[data-testid=sign-out]").click();
-      await eventually(() => account.getAttribute("data-signed-in"), (s) => s === "false", { what: "signed out" });
+      await signedIn(account, "false", "signed out");
       assert.equal(agent.records().filter((r) => r.path === "/v1/cloud/logout").length, 1);
       assert.equal(await page.evaluate(() => localStorage.getItem("vyx.cloud.org")), null, "the organisation goes with the sign-out");
 
@@ -53,16 +66,13 @@ export const tests = [
     async run(t) {
       const agent = await withAgent(t, { TASKHAND_FIXTURE_CLOUD: "1" });
       const page = await openPage(t.context, t.pageOrigin, agent, { hash: "#/settings/account", answers: SIGN_IN_ANSWERS });
-      const account = page.locator("[data-testid=account]");
-      await eventually(() => account.getAttribute("data-signed-in"), (s) => s === "false", { what: "status read" });
-      await account.getByRole("button", { name: "Sign in", exact: true }).click();
+      const account = await signInFromAccount(page);
       const orgSwitch = page.getByRole("combobox", { name: "Organisation" });
-      await orgSwitch.waitFor({ timeout: 10_000 });
       assert.equal(await orgSwitch.inputValue(), "org_personal", "the user's default organisation is the current one");
       await auditView(page, "the cloud account with its organisations");
 
       const before = agent.records().length;
-      await Promise.all([page.waitForEvent("load"), orgSwitch.selectOption({ label: "Lumen team" })]);
+      await switchOrganisation(page, "Lumen team");
       assert.equal(await page.evaluate(() => localStorage.getItem("vyx.cloud.org")), "org_team");
       await eventually(() => socketOrgs(agent, before), (orgs) => orgs.length > 0, { what: "the sockets reopened" });
       await page.getByRole("combobox", { name: "Organisation" }).waitFor();
@@ -70,7 +80,7 @@ export const tests = [
       assert.deepEqual([...new Set(socketOrgs(agent, before))], ["org_team"]);
 
       await page.locator("[data-testid=sign-out]").click();
-      await eventually(() => account.getAttribute("data-signed-in"), (s) => s === "false", { what: "signed out" });
+      await signedIn(account, "false", "signed out");
       assert.equal(await page.evaluate(() => localStorage.getItem("vyx.cloud.org")), null, "the organisation goes with the sign-out");
       const afterSignOut = agent.records().length;
       await page.evaluate(() => window.dispatchEvent(new CustomEvent("helpmate:cloud-changed")));
@@ -84,14 +94,10 @@ export const tests = [
     async run(t) {
       const agent = await withAgent(t, { TASKHAND_FIXTURE_CLOUD: "1" });
       const page = await openPage(t.context, t.pageOrigin, agent, { hash: "#/settings/account", desktop: false });
-      const account = page.locator("[data-testid=account]");
-      await eventually(() => account.getAttribute("data-signed-in"), (s) => s === "false", { what: "status read" });
-      await account.getByRole("button", { name: "Sign in", exact: true }).click();
-      await eventually(() => account.getAttribute("data-signed-in"), (s) => s === "true", { what: "signed in", timeout: 10_000 });
-      await page.getByRole("combobox", { name: "Organisation" }).selectOption({ label: "Lumen team" });
-      await page.waitForLoadState("load");
+      const account = await signInFromAccount(page);
+      await switchOrganisation(page, "Lumen team");
       await page.locator("[data-testid=sign-out]").click();
-      await eventually(() => account.getAttribute("data-signed-in"), (s) => s === "false", { what: "signed out" });
+      await signedIn(account, "false", "signed out");
       assert.equal(agent.records().filter((r) => r.path === "/v1/cloud/logout").length, 1);
       assert.equal(await page.evaluate(() => localStorage.getItem("vyx.cloud.org")), null);
       await auditView(page, "a signed-out cloud-mode page");
