@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useState, type FormEvent } from "react";
+import { useCallback, useEffect, useState, type FormEvent, type ReactNode } from "react";
 import { useTranslation } from "react-i18next";
 import { sessionMachine } from "../../api/addresses";
 import {
@@ -13,6 +13,7 @@ import {
   unsubscribe,
 } from "../../api/inbox";
 import { text, type JsonObject } from "../../api/json";
+import { useFailedFlag } from "../../lib/useFailedFlag";
 import { useWindowEvent, WINDOW_EVENTS } from "../../shell/events";
 
 interface Routing {
@@ -38,13 +39,18 @@ async function readRouting(machine: string | null): Promise<Routing> {
   return { bindings, unrouted, channels, subscriptions, dmSession };
 }
 
+function RoutingList({ items, none, children: renderItem }: { items: JsonObject[]; none: string; children: (item: JsonObject, index: number) => ReactNode }) {
+  if (items.length === 0) return <p className="inbox-note">{none}</p>;
+  return <ul className="routing-list">{items.map(renderItem)}</ul>;
+}
+
 /** Where inbox items and channel messages go: bindings, channels the sessions follow, direct messages. */
 export function InboxRouting({ sessionId }: { sessionId?: string }) {
   const { t } = useTranslation();
   const machine = sessionId ? (sessionMachine(sessionId) ?? null) : null;
   const [routing, setRouting] = useState<Routing>(EMPTY);
   const [binding, setBinding] = useState({ name: "", channel: "", target: "" });
-  const [failed, setFailed] = useState(false);
+  const { failed, track } = useFailedFlag();
 
   const reload = useCallback(() => {
     void readRouting(machine).then(setRouting);
@@ -52,12 +58,7 @@ export function InboxRouting({ sessionId }: { sessionId?: string }) {
   useEffect(reload, [reload]);
   useWindowEvent(WINDOW_EVENTS.inboxUnlock, reload);
 
-  const act = (request: Promise<JsonObject>) => {
-    void request
-      .then((reply) => setFailed(reply.ok === false))
-      .catch(() => setFailed(true))
-      .finally(reload);
-  };
+  const act = (request: Promise<JsonObject>) => track(request, reload);
 
   const addBinding = (event: FormEvent) => {
     event.preventDefault();
@@ -85,18 +86,14 @@ export function InboxRouting({ sessionId }: { sessionId?: string }) {
       </div>
       <div className="routing-block">
         <h3>{t("inbox.routing.bindings")}</h3>
-        {routing.bindings.length === 0 ? (
-          <p className="inbox-note">{t("inbox.routing.noBindings")}</p>
-        ) : (
-          <ul className="routing-list">
-            {routing.bindings.map((entry, index) => (
-              <li key={index} dir="auto">
-                <strong>{text(entry.name) ?? ""}</strong> → {text(entry.channel) ?? ""}
-                {text(entry.target) ? ` (${text(entry.target)})` : ""}
-              </li>
-            ))}
-          </ul>
-        )}
+        <RoutingList items={routing.bindings} none={t("inbox.routing.noBindings")}>
+          {(entry, index) => (
+            <li key={index} dir="auto">
+              <strong>{text(entry.name) ?? ""}</strong> → {text(entry.channel) ?? ""}
+              {text(entry.target) ? ` (${text(entry.target)})` : ""}
+            </li>
+          )}
+        </RoutingList>
         <form className="routing-form" onSubmit={addBinding}>
           {(["name", "channel", "target"] as const).map((field) => (
             <input
@@ -117,16 +114,14 @@ export function InboxRouting({ sessionId }: { sessionId?: string }) {
         <h3>{t("inbox.routing.unrouted")}</h3>
         {routing.unrouted === null ? (
           <p className="inbox-error">{t("inbox.requestFailed")}</p>
-        ) : routing.unrouted.length === 0 ? (
-          <p className="inbox-note">{t("inbox.routing.noUnrouted")}</p>
         ) : (
-          <ul className="routing-list">
-            {routing.unrouted.map((entry, index) => (
+          <RoutingList items={routing.unrouted} none={t("inbox.routing.noUnrouted")}>
+            {(entry, index) => (
               <li key={index} dir="auto">
                 {text(entry.title) ?? text(entry.text) ?? channelOf(entry)}
               </li>
-            ))}
-          </ul>
+            )}
+          </RoutingList>
         )}
       </div>
       <div className="routing-block">
@@ -154,24 +149,20 @@ export function InboxRouting({ sessionId }: { sessionId?: string }) {
       </div>
       <div className="routing-block">
         <h3>{t("inbox.routing.subscriptions")}</h3>
-        {routing.subscriptions.length === 0 ? (
-          <p className="inbox-note">{t("inbox.routing.noSubscriptions")}</p>
-        ) : (
-          <ul className="routing-list">
-            {routing.subscriptions.map((entry, index) => {
-              const owner = text(entry.session_id) ?? "";
-              const channel = channelOf(entry);
-              return (
-                <li key={index} className="routing-row">
-                  <span dir="auto">{t("inbox.routing.subscription", { channel, session: owner })}</span>
-                  <button type="button" className="button small" onClick={() => act(unsubscribe(owner, channel))}>
-                    {t("inbox.routing.remove")}
-                  </button>
-                </li>
-              );
-            })}
-          </ul>
-        )}
+        <RoutingList items={routing.subscriptions} none={t("inbox.routing.noSubscriptions")}>
+          {(entry, index) => {
+            const owner = text(entry.session_id) ?? "";
+            const channel = channelOf(entry);
+            return (
+              <li key={index} className="routing-row">
+                <span dir="auto">{t("inbox.routing.subscription", { channel, session: owner })}</span>
+                <button type="button" className="button small" onClick={() => act(unsubscribe(owner, channel))}>
+                  {t("inbox.routing.remove")}
+                </button>
+              </li>
+            );
+          }}
+        </RoutingList>
       </div>
     </section>
   );

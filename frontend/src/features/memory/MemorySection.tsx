@@ -13,6 +13,7 @@ import {
 import { useLoader, useSave } from "../../lib/useLoader";
 import { sendWindowEvent, WINDOW_EVENTS } from "../../shell/events";
 import { CancelSave, ConfirmButton, ErrorNote, TextArea } from "../../ui/Form";
+import { LoadedList } from "../../ui/LoadedList";
 import { SwitchRow } from "../../ui/SettingRow";
 import "./memory.css";
 
@@ -101,26 +102,18 @@ export function MemorySection({ machineId }: { machineId?: string | null }) {
       <div className="settings-group" data-testid="memory-list">
         <h3 className="group-title">{t("memory.listTitle")}</h3>
         <ErrorNote error={memory.error ?? error} />
-        {!entries ? (
-          !memory.error && <p className="muted">{t("forms.loading")}</p>
-        ) : entries.length === 0 ? (
-          <p className="muted">{t("memory.none")}</p>
-        ) : (
-          <>
-            <ul className="plain-list">
-              {entries.map((entry) => (
-                <MemoryItem key={`${entry.id}:${entry.content}`} entry={entry} />
-              ))}
-            </ul>
-            <div className="form-row">
-              <ConfirmButton
-                label={t("memory.deleteAll")}
-                question={t("memory.confirmDeleteAll", { count: entries.length })}
-                disabled={busy}
-                onConfirm={() => void save(deleteAllMemory)}
-              />
-            </div>
-          </>
+        <LoadedList items={entries} failed={memory.error !== null} none={t("memory.none")}>
+          {(entry) => <MemoryItem key={`${entry.id}:${entry.content}`} entry={entry} />}
+        </LoadedList>
+        {entries && entries.length > 0 && (
+          <div className="form-row">
+            <ConfirmButton
+              label={t("memory.deleteAll")}
+              question={t("memory.confirmDeleteAll", { count: entries.length })}
+              disabled={busy}
+              onConfirm={() => void save(deleteAllMemory)}
+            />
+          </div>
         )}
       </div>
     </>

@@ -2,7 +2,7 @@ import { useEffect } from "react";
 import { useTranslation } from "react-i18next";
 import { listArtifacts, readArtifact, revealArtifact } from "../../api/artifacts";
 import { HtmlPreview, isHtmlPath } from "../previews/HtmlPreview";
-import { useFailedFlag } from "./paneForms";
+import { useFailedFlag } from "../../lib/useFailedFlag";
 import { useResource } from "./useResource";
 
 export function ArtifactsPane({ sessionId, stale, onReloaded, openPath, onOpen }: {

@@ -2,7 +2,8 @@ import { useEffect, useState } from "react";
 import { useTranslation } from "react-i18next";
 import { commentOnItem, getBoard, getBoardAttachment, getBoardItem, transitionItem, type Board } from "../../api/board";
 import { isObject, text, type JsonObject } from "../../api/json";
-import { PaneSelect, PaneTextForm, useFailedFlag } from "./paneForms";
+import { useFailedFlag } from "../../lib/useFailedFlag";
+import { PaneSelect, PaneTextForm } from "./paneForms";
 import { useResource } from "./useResource";
 
 function attachmentNames(item: JsonObject): string[] {

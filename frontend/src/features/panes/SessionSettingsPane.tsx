@@ -4,7 +4,8 @@ import { isObject, listOf, text, type JsonObject } from "../../api/json";
 import { getModelSettings, getProjectMenu, saveModelSettings, setBinding, setProjectName } from "../../api/sessionProject";
 import { getAttendance, setAttendance, type Attendance } from "../../api/conversation";
 import { Segmented } from "../../ui/Segmented";
-import { PaneSelect, PaneTextForm, useFailedFlag } from "./paneForms";
+import { useFailedFlag } from "../../lib/useFailedFlag";
+import { PaneSelect, PaneTextForm } from "./paneForms";
 import { useResource } from "./useResource";
 
 // The session's project is of this kind unless the menu names its own.

@@ -1,16 +1,4 @@
 import { useState, type FormEvent } from "react";
-import type { JsonObject } from "../../api/json";
-
-/** Runs a pane's requests and keeps whether the last one failed; `after` runs either way. */
-export function useFailedFlag() {
-  const [failed, setFailed] = useState(false);
-  const track = (request: Promise<JsonObject>, after?: () => void) =>
-    void request
-      .then((reply) => setFailed(reply.ok === false))
-      .catch(() => setFailed(true))
-      .finally(after);
-  return { failed, track };
-}
 
 /** A one-line text form that sends its trimmed text and clears itself; blank text is not sent. */
 export function PaneTextForm({ label, submitLabel, onSend }: { label: string; submitLabel: string; onSend: (text: string) => void }) {
