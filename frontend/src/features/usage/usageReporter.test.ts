@@ -155,6 +155,58 @@ describe("usage reporter", () => {
     expect(junk.store.has("brimly.usage.delete.v1")).toBe(false);
   });
 
+  // A reply the test answers when it wants to.
+  function heldReply(replies: (() => Promise<Response>)[]) {
+    let answer: (status: number) => void = () => undefined;
+    replies.push(() => new Promise<Response>((resolve) => (answer = (status) => resolve(new Response("{}", { status })))));
+    return (status = 200) => answer(status);
+  }
+  const methods = (fetcher: ReturnType<typeof setup>["fetcher"]) => fetcher.mock.calls.map((call) => call[1]!.method);
+
+  it("an opt-out while a report is on its way sends the deletion only after the report was answered", async () => {
+    const { reporter, fetcher, replies, store } = setup();
+    reporter.record("file_open");
+    const answerReport = heldReply(replies);
+    const flushed = reporter.flush();
+    const install = store.get("brimly.usage.install.v1");
+    reporter.setConsent(false);
+    await Promise.resolve();
+    expect(methods(fetcher)).toEqual(["POST"]);
+    answerReport();
+    await flushed;
+    await vi.waitFor(() => expect(methods(fetcher)).toEqual(["POST", "DELETE"]));
+    expect(JSON.parse(String(fetcher.mock.calls[1]![1]!.body))).toEqual({ install_id: install });
+  });
+
+  it("opting out again while the deletion runs sends it once; an id kept meanwhile follows it", async () => {
+    const { reporter, fetcher, replies, store } = setup({ store: { "brimly.usage.install.v1": KEPT } });
+    const answerFirst = heldReply(replies);
+    reporter.setConsent(false);
+    reporter.setConsent(true);
+    reporter.setConsent(false);
+    await vi.waitFor(() => expect(fetcher).toHaveBeenCalledTimes(1));
+    answerFirst();
+    await vi.waitFor(() => expect(store.has("brimly.usage.delete.v1")).toBe(false));
+    expect(methods(fetcher)).toEqual(["DELETE"]);
+
+    const answerSecond = heldReply(replies);
+    store.set("brimly.usage.install.v1", KEPT);
+    reporter.setConsent(false);
+    await vi.waitFor(() => expect(fetcher).toHaveBeenCalledTimes(2));
+    reporter.setConsent(true);
+    reporter.record("file_open");
+    await reporter.flush();
+    const newer = store.get("brimly.usage.install.v1");
+    reporter.setConsent(false);
+    answerSecond();
+    await vi.waitFor(() => expect(store.has("brimly.usage.delete.v1")).toBe(false));
+    expect(fetcher.mock.calls.slice(1).map((call) => [call[1]!.method, JSON.parse(String(call[1]!.body)).install_id])).toEqual([
+      ["DELETE", KEPT],
+      ["POST", newer],
+      ["DELETE", newer],
+    ]);
+  });
+
   it("counts attentive seconds with recent input and reports at 45", () => {
     const { reporter, advance } = setup();
     reporter.noteInput();

@@ -26,7 +26,9 @@ export interface ReporterDeps {
 
 export class UsageReporter {
   private queue: UsageEvent[] = [];
-  private flushing = false;
+  private flushing: Promise<void> | null = null;
+  private deleting: Promise<void> | null = null;
+  private deleteAgain = false;
   private readonly sessionId: string;
   // Changes with every consent change, so a flush that started before one keeps its events.
   private consentGeneration = 0;
@@ -77,9 +79,15 @@ export class UsageReporter {
   }
 
   /** Sends the oldest events; only one flush runs at a time. */
-  async flush(): Promise<void> {
-    if (this.flushing || !this.enabled() || this.queue.length === 0) return;
-    this.flushing = true;
+  flush(): Promise<void> {
+    if (this.flushing || !this.enabled() || this.queue.length === 0) return Promise.resolve();
+    this.flushing = this.sendOldest().finally(() => {
+      this.flushing = null;
+    });
+    return this.flushing;
+  }
+
+  private async sendOldest(): Promise<void> {
     const generation = this.consentGeneration;
     const batch = this.queue.slice(0, BATCH);
     try {
@@ -99,13 +107,31 @@ export class UsageReporter {
       }
     } catch {
       // Kept for the next flush.
-    } finally {
-      this.flushing = false;
     }
   }
 
-  /** Sends the deletion of an install id kept after an opt-out; forgets it after a 2xx answer. */
-  async deleteKeptInstall(): Promise<void> {
+  /**
+   * Sends the deletion of an install id kept after an opt-out; forgets it after a 2xx answer.
+   * One deletion at a time, and only after a report already on its way has been answered, so
+   * the report cannot arrive after the deletion and bring the data back.
+   */
+  deleteKeptInstall(): Promise<void> {
+    if (this.deleting) {
+      // Another opt-out may have kept a newer id meanwhile.
+      this.deleteAgain = true;
+      return this.deleting;
+    }
+    this.deleting = this.sendDeletion().finally(() => {
+      this.deleting = null;
+      if (!this.deleteAgain) return;
+      this.deleteAgain = false;
+      void this.deleteKeptInstall();
+    });
+    return this.deleting;
+  }
+
+  private async sendDeletion(): Promise<void> {
+    await this.flushing;
     const kept = this.deps.storage.read(STORAGE_KEYS.usageDelete);
     if (kept === null) return;
     if (!UUID.test(kept)) {
