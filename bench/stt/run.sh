@@ -156,25 +156,27 @@ section_transcription() {
   "$tool" tiny-model "$scratch/tiny.bin" >/dev/null
   models=("$scratch/tiny.bin" "$scratch/base.bin")
   [ -z "${1:-}" ] || models+=("$1")
-  # Whole process, and in-process: our call (model load to free) against the cli's own
-  # "total time" (model load to the end of decoding). The decoding settings are those of
+  # Whole process, and in-process: our call up to its release step against the cli's
+  # own "total time" (model load to the end of decoding; it frees afterwards). The decoding settings are those of
   # stop_and_transcribe: greedy, one candidate, English, timestamps decoded (not printed),
   # no token limits, GPU and flash attention off, default threads.
   for model in "${models[@]}"; do
     cli=("$ref/$ours_variant/bin/whisper-cli" -m "$model" -f "$scratch/speech.wav" -l en -bo 1 -bs 1
          -ng -nfa)
-    ours=() theirs=() ours_in=() theirs_in=()
+    ours=() theirs=() ours_in=() theirs_in=() release=()
     for _ in $(seq "$runs"); do
       theirs+=("$(timed_to "$scratch/cli" "${cli[@]}")")
       theirs_in+=("$(sed -n 's/.*total time = *\([0-9.]*\) ms.*/\1/p' "$scratch/cli.err" |
                      python3 -c 'import sys; print(float(sys.stdin.read()) / 1000)')")
       ours+=("$(timed_to "$scratch/ours" "$transcriber" "$model" "$scratch/speech.wav")")
-      ours_in+=("$(cat "$scratch/ours.out")")
+      ours_in+=("$(python3 -c 'import sys; call, free = map(float, sys.stdin.read().split()); print(call - free)' <"$scratch/ours.out")")
+      release+=("$(tail -1 "$scratch/ours.out")")
     done
     echo "  model: $(basename "$model") ($(stat -c %s "$model") bytes)"
     report "transcription, whole process" "ours" "whisper-cli" "${ours[*]}" "${theirs[*]}"
-    report "transcription, in-process" "ours (model load to free)" "whisper-cli total time" \
+    report "transcription, in-process" "ours (model load to release)" "whisper-cli total time" \
       "${ours_in[*]}" "${theirs_in[*]}"
+    echo "  our release step (whisper_free_state, whisper_free): ${release[*]} s"
     # The same tokens on both sides: the same text, segment times and decoder runs.
     echo "  ours: $(head -1 "$scratch/ours.err"); segments: $(tail -n +2 "$scratch/ours.err" | tr '\n' ' ')"
     echo "  cli:  $(tr -d '\n' <"$scratch/cli.out"); $(grep -E 'fallbacks|decode time' "$scratch/cli.err" |

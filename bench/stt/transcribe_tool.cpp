@@ -1,7 +1,9 @@
 // bench_stt_transcribe MODEL WAV   (16-bit PCM mono WAV)
 // Transcribes the file as stop_and_transcribe does and prints the call's wall time in
-// seconds; on standard error the text, then each segment's times (in 10 ms units) and
-// token count, which show that another program decoded the same tokens.
+// seconds, then the part of it spent freeing the state and the context (whisper-cli's
+// own "total time" stops before it frees); on standard error the text, then each
+// segment's times (in 10 ms units) and token count, which show that another program
+// decoded the same tokens.
 // A tool of its own, linking only what transcription needs, so a whole-process timing
 // pays for no other library's start-up.
 
@@ -63,6 +65,15 @@ const char* segment_text_noting_tokens(whisper_state* state, int segment) {
     return whisper_full_get_segment_text_from_state(state, segment);
 }
 
+double g_release_seconds = 0;
+
+template <auto free_function, typename Handle>
+void timed_release(Handle* handle) {
+    const auto start = Clock::now();
+    free_function(handle);
+    g_release_seconds += std::chrono::duration<double>(Clock::now() - start).count();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -73,6 +84,8 @@ int main(int argc, char** argv) {
     }
     vyx_stt::WhisperApi whisper = vyx_stt::whisper_library();
     whisper.segment_text = segment_text_noting_tokens;
+    whisper.free_state = timed_release<whisper_free_state, whisper_state>;
+    whisper.free_context = timed_release<whisper_free, whisper_context>;
     const auto start = Clock::now();
     auto text = vyx_stt::transcribe_recording(recording, argv[1],
                                               std::filesystem::file_size(argv[1]), whisper);
@@ -85,6 +98,6 @@ int main(int argc, char** argv) {
     for (const std::string& segment : g_segments) {
         fmt::print(stderr, "{}\n", segment);
     }
-    fmt::print("{:.3f}\n", took);
+    fmt::print("{:.4f}\n{:.4f}\n", took, g_release_seconds);
     return 0;
 }
