@@ -101,6 +101,11 @@ if wanted encoder || wanted transcription; then
   "$tool" base-sized-model "$scratch/base.bin" >/dev/null
 fi
 
+# A spoken sentence as 16 kHz mono WAV.
+speech() {
+  espeak-ng -w "$scratch/speech22k.wav" "What is the weather like today in the mountains" 2>/dev/null
+  sox "$scratch/speech22k.wav" -r 16000 -c 1 -b 16 "$scratch/speech.wav"
+}
 section_verify() {
   echo "== verify_model_file vs openssl dgst -sha256, $model_bytes bytes, read from the disk each time"
   ours=() theirs=()
@@ -148,11 +153,21 @@ section_encoder() {
     blas+=("$(python3 -c "print($(encode_ms openblas) / 1000)")")
   done
   report "encoder (ratio: OpenBLAS over plain)" "OpenBLAS" "plain" "${blas[*]}" "${plain[*]}"
+  # The whole of a short dictation, where the decoder and the threads' hand-overs count too.
+  speech
+  plain=() blas=()
+  for _ in $(seq "$runs"); do
+    for variant in plain openblas; do
+      took=$(timed "$ref/$variant/bin/whisper-cli" -m "$scratch/base.bin" -f "$scratch/speech.wav" \
+        -l en -bo 1 -bs 1 -ng -nfa -np)
+      if [ "$variant" = plain ]; then plain+=("$took"); else blas+=("$took"); fi
+    done
+  done
+  report "whisper-cli transcription (ratio: OpenBLAS over plain)" "OpenBLAS" "plain" "${blas[*]}" "${plain[*]}"
 }
 section_transcription() {
   echo "== stop_and_transcribe's transcription vs whisper-cli ($ours_variant build of the same tree)"
-  espeak-ng -w "$scratch/speech22k.wav" "What is the weather like today in the mountains" 2>/dev/null
-  sox "$scratch/speech22k.wav" -r 16000 -c 1 -b 16 "$scratch/speech.wav"
+  speech
   "$tool" tiny-model "$scratch/tiny.bin" >/dev/null
   models=("$scratch/tiny.bin" "$scratch/base.bin")
   [ -z "${1:-}" ] || models+=("$1")
