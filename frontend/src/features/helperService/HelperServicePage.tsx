@@ -116,14 +116,14 @@ export function HelperServicePage() {
               ))}
             </ul>
           )}
-          <form className="connection-folder" onSubmit={submit(() => attachHelperService(url.trim()))}>
+          <form className="connection-folder helper-form" onSubmit={submit(() => attachHelperService(url.trim()))}>
             <Field label={t("productServices.helper.url")} value={url} onChange={setUrl} dir="ltr" testId="helper-url" />
             <button type="submit" className="button" disabled={action.busy || !url.trim()}>
               {t("productServices.helper.attach")}
             </button>
           </form>
           {current.installed && (
-            <form className="connection-folder" onSubmit={submit(() => startHelperService(address.trim()))}>
+            <form className="connection-folder helper-form" onSubmit={submit(() => startHelperService(address.trim()))}>
               <Field label={t("productServices.helper.address")} value={address} onChange={setAddress} dir="ltr" testId="helper-address" />
               <button type="submit" className="button primary" disabled={action.busy}>
                 {t("productServices.helper.start")}
