@@ -3,6 +3,7 @@ import jsQR from "jsqr";
 import { assert, eventually, noViolations } from "../assert.mjs";
 import { auditView } from "../axe.mjs";
 import { openPage } from "../page.mjs";
+import { received, waitForRequest, withAgent } from "../received.mjs";
 
 /** Reads the QR image's pixels in the page and decodes them here. */
 async function decodeQr(page) {
@@ -47,6 +48,36 @@ export const tests = [
       await panel.locator("[data-device-id=ph-new][data-state=paired]").waitFor();
       const reads = agent.records().filter((r) => r.path === "/v1/brimly/phone");
       await eventually(() => agent.records().filter((r) => r.path === "/v1/brimly/phone").length, (n) => n > reads.length, { what: "state read again" });
+      noViolations(page);
+    },
+  },
+  {
+    name: "phone pairing: an answer for an address no longer chosen is dropped, and a code asks for a new one once it expires",
+    async run(t) {
+      // The pairing answer comes late, so the user can change the network while it is on its way.
+      const agent = await withAgent(t, { TASKHAND_FIXTURE_SLOW_PATHS: "/v1/brimly/phone/pairing=800" });
+      await t.context.clock.install();
+      const page = await openPage(t.context, t.pageOrigin, agent, { hash: "#/settings/machines" });
+      const panel = page.locator("[data-testid=phone-pairing]");
+      const qr = panel.locator("[data-testid=pairing-qr]");
+      await panel.getByRole("radio", { name: "Wi-Fi" }).waitFor();
+      await panel.getByRole("button", { name: "Show connection code" }).click();
+      await panel.getByRole("radio", { name: "Tailscale" }).click();
+      await waitForRequest(agent, "POST", "/v1/brimly/phone/pairing", "the late pairing answer");
+      await page.waitForTimeout(300);
+      assert.equal(await qr.count(), 0, "the code for the Wi-Fi address is not shown on Tailscale");
+
+      await panel.getByRole("button", { name: "Show connection code" }).click();
+      await qr.waitFor();
+      const asked = received(agent, "POST", "/v1/brimly/phone/pairing").map((r) => r.body.url);
+      assert.deepEqual(asked, ["http://192.168.1.24:8765", "http://100.101.7.9:8765"]);
+      assert.match((await decodeQr(page)) ?? "", /^http:\/\/100\.101\.7\.9:8765\/pair\?c=2-/);
+
+      // The fixture's codes last 120 s.
+      await page.clock.fastForward(121_000);
+      await panel.getByText("Code expired. Create a new one.").waitFor();
+      assert.equal(await qr.count(), 0, "an expired code is no longer shown");
+      await auditView(page, "phone pairing after the code expired");
       noViolations(page);
     },
   },
