@@ -24,11 +24,11 @@
 #include "dictation.hpp"
 #include "dispatcher.hpp"
 #include "fake_audio_layer.hpp"
+#include "fake_dialogs.hpp"
 #include "framework/fake/fake_app.hpp"
 #include "framework/local_content.hpp"
 #include "plugins/autostart/autostart_plugin.hpp"
 #include "plugins/dialog/dialog_plugin.hpp"
-#include "plugins/dialog/native_dialogs.hpp"
 #include "plugins/opener/opener_plugin.hpp"
 
 namespace {
@@ -36,20 +36,6 @@ namespace {
 namespace plugins = framework::plugins;
 
 std::filesystem::path g_scratch;
-
-class CancellingDialogs final : public plugins::NativeDialogs {
-  public:
-    void show_message(plugins::MessageDialogOptions,
-                      std::move_only_function<void(bool)> done) override {
-        done(false);
-    }
-    void choose_paths(
-        plugins::FileDialogMode,
-        plugins::FileDialogOptions,
-        std::move_only_function<void(std::vector<std::filesystem::path>)> done) override {
-        done({});
-    }
-};
 
 void answer_sign_in(const char*, void* context, void (*reply)(void*, const char*)) {
     reply(context, R"({"ok":false,"code":"cancelled"})");
@@ -82,7 +68,11 @@ std::unique_ptr<framework::fake::FakeApp> start_app() {
     services.open_url = [](const std::string&) -> framework::Result<void> { return {}; };
 
     framework::AppBuilder builder;
-    builder.plugin(std::make_unique<plugins::DialogPlugin>(std::make_unique<CancellingDialogs>()));
+    // Every dialog is dismissed at once.
+    auto dialogs = std::make_shared<plugins::testing::FakeDialogRecord>();
+    dialogs->accept = false;
+    builder.plugin(std::make_unique<plugins::DialogPlugin>(
+        std::make_unique<plugins::testing::FakeDialogs>(std::move(dialogs))));
     plugins::AutostartOptions autostart;
     autostart.dir = g_scratch / "autostart";
     autostart.program = "/bin/true";
