@@ -8,7 +8,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -69,6 +68,17 @@ TEST(EngineSettingsTest, TheSharedContextUsesTheDocumentViewerCacheModel) {
     g_object_unref(context);
 }
 
+// A /proc file of a process that may exit while it is read: empty then, never a throw.
+std::string proc_text(const std::filesystem::path& path) {
+    gchar* contents = nullptr;
+    gsize length = 0;
+    if (!g_file_get_contents(path.c_str(), &contents, &length, nullptr))
+        return {};
+    std::string text(contents, length);
+    g_free(contents);
+    return text;
+}
+
 // Processes started by this one whose memory map holds the named file.
 bool child_maps(const std::string& file_name) {
     const std::string parent = std::to_string(::getpid());
@@ -77,8 +87,7 @@ bool child_maps(const std::string& file_name) {
         const std::string name = entry.path().filename().string();
         if (name.find_first_not_of("0123456789") != std::string::npos)
             continue;
-        std::ifstream stat(entry.path() / "stat");
-        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        const std::string text = proc_text(entry.path() / "stat");
         const auto end_of_name = text.rfind(") ");
         if (end_of_name == std::string::npos)
             continue;
@@ -87,10 +96,7 @@ bool child_maps(const std::string& file_name) {
         rest = rest.substr(rest.find(' ') + 1);
         if (rest.substr(0, rest.find(' ')) != parent)
             continue;
-        std::ifstream maps(entry.path() / "maps");
-        std::string mapped((std::istreambuf_iterator<char>(maps)),
-                           std::istreambuf_iterator<char>());
-        if (mapped.find(file_name) != std::string::npos)
+        if (proc_text(entry.path() / "maps").find(file_name) != std::string::npos)
             return true;
     }
     return false;
