@@ -18,8 +18,16 @@ async function signedInAccount(t, env) {
   return { agent, page, deletion: page.locator("[data-testid=account-deletion]") };
 }
 
-async function askForDeletion(deletion) {
+async function askForDeletion(deletion, page) {
   await deletion.getByRole("button", { name: "Delete account…" }).click();
+  if (page) {
+    // The audit cannot judge a label drawn in its own background colour, so this looks for itself.
+    const [color, background] = await deletion
+      .getByRole("button", { name: "Delete account", exact: true })
+      .evaluate((button) => [getComputedStyle(button).color, getComputedStyle(button).backgroundColor]);
+    assert.notEqual(color, background, "the confirming button's label can be seen");
+    await auditView(page, "the deletion's confirmation");
+  }
   await deletion.getByRole("group", { name: "Delete your Brimly account? This cannot be undone." }).getByRole("button", { name: "Delete account", exact: true }).click();
 }
 
@@ -154,7 +162,7 @@ export const tests = [
       const apple = await signedInAccount(t, { TASKHAND_FIXTURE_DELETION: "apple" });
       await apple.deletion.locator("xpath=self::*[@data-status='none']").waitFor();
       await auditView(apple.page, "the account with its deletion row");
-      await askForDeletion(apple.deletion);
+      await askForDeletion(apple.deletion, apple.page);
       await apple.deletion.getByRole("alert").getByText("Sign in with Apple again to confirm it's you, then try again.").waitFor();
       assert.deepEqual((await waitForRequest(apple.agent, "POST", "/v1/brimly/account/deletion")).body, { confirm: true, expected_account_id: "acct-fixture-1" });
       noViolations(apple.page);
