@@ -10,7 +10,6 @@ import "./styles/fonts.css";
 import "./styles/app.css";
 
 prepareDocument();
-initLanguage();
 
 function draw(): void {
   const root = document.getElementById("root");
@@ -23,6 +22,9 @@ function draw(): void {
   );
 }
 
-// A page served over https without a token is the cloud mode: sign in first.
-if (window.location.protocol === "https:" && !apiToken()) void cloudSignIn().finally(draw);
-else draw();
+// The texts of the page's language first. A page served over https without a token is the
+// cloud mode: sign in first.
+void initLanguage().then(() => {
+  if (window.location.protocol === "https:" && !apiToken()) void cloudSignIn().finally(draw);
+  else draw();
+});
