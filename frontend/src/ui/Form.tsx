@@ -1,4 +1,4 @@
-import { useId, useState, type ReactNode } from "react";
+import { useEffect, useId, useRef, useState, type ReactNode } from "react";
 import { useTranslation } from "react-i18next";
 import "./form.css";
 
@@ -168,9 +168,22 @@ export function ConfirmButton({
   const { t } = useTranslation();
   const [asking, setAsking] = useState(false);
   const ask = label ?? t("forms.delete");
+  // Keyboard focus follows the question in and back out, so it is never dropped on the page.
+  const askButton = useRef<HTMLButtonElement>(null);
+  const keepButton = useRef<HTMLButtonElement>(null);
+  const moveFocus = useRef(false);
+  useEffect(() => {
+    if (!moveFocus.current) return;
+    moveFocus.current = false;
+    (asking ? keepButton : askButton).current?.focus();
+  }, [asking]);
+  const answer = (next: boolean) => {
+    moveFocus.current = true;
+    setAsking(next);
+  };
   if (!asking) {
     return (
-      <button type="button" className="button" disabled={disabled} onClick={() => setAsking(true)}>
+      <button ref={askButton} type="button" className="button" disabled={disabled} onClick={() => answer(true)}>
         {children ?? ask}
       </button>
     );
@@ -178,7 +191,7 @@ export function ConfirmButton({
   return (
     <span className="confirm" role="group" aria-label={question}>
       <span className="confirm-question">{question}</span>
-      <button type="button" className="button" onClick={() => setAsking(false)}>
+      <button ref={keepButton} type="button" className="button" onClick={() => answer(false)}>
         {keepLabel ?? t("forms.keep")}
       </button>
       <button
@@ -186,7 +199,7 @@ export function ConfirmButton({
         className="button danger"
         disabled={disabled}
         onClick={() => {
-          setAsking(false);
+          answer(false);
           onConfirm();
         }}
       >
