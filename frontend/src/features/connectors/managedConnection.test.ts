@@ -71,6 +71,19 @@ describe("waiting for the grant", () => {
     expect(await second.wait.done).toEqual({ kind: "failed", error: "the machine could not store the connection" });
   });
 
+  it("sends a grant once, and lets its answer end the wait even past the last re-read", async () => {
+    let answer: (result: { ok: boolean }) => void = () => undefined;
+    const sendGrant = vi.fn(() => new Promise<{ ok: boolean }>((resolve) => (answer = resolve)));
+    const { wait, post } = setup(sendGrant);
+    await vi.advanceTimersByTimeAsync(WAIT_POLL_MS * (WAIT_MAX_READS - 1));
+    post(CLOUD, grant);
+    post(CLOUD, grant);
+    await vi.advanceTimersByTimeAsync(WAIT_POLL_MS * 2);
+    expect(sendGrant).toHaveBeenCalledTimes(1);
+    answer({ ok: true });
+    expect(await wait.done).toEqual({ kind: "connected" });
+  });
+
   it("re-reads every 4 s and gives up after 45 reads", async () => {
     const { wait, readConnectors } = setup();
     await vi.advanceTimersByTimeAsync(WAIT_POLL_MS - 1);

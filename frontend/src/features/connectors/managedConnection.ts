@@ -120,6 +120,9 @@ export function waitForGrant(deps: WaitDeps): ManagedWait {
   const done = new Promise<WaitOutcome>((resolve) => (finish = resolve));
   let reads = 0;
   let ended = false;
+  // Once a grant is on its way to the machine, its answer ends the wait: a repeated message
+  // must not send it again, and the last re-read must not give up under it.
+  let sending = false;
 
   const end = (outcome: WaitOutcome) => {
     if (ended) return;
@@ -132,7 +135,7 @@ export function waitForGrant(deps: WaitDeps): ManagedWait {
   const onMessage = (event: Event) => {
     const message = event as MessageEvent;
     const grant = grantFromMessage({ origin: message.origin, data: message.data }, deps.cloudOrigin, deps.connector);
-    if (!grant || ended) return;
+    if (!grant || ended || sending) return;
     if (typeof grant.error === "string" && grant.error) return end({ kind: "failed", error: grant.error });
     let sealed: string;
     try {
@@ -140,6 +143,7 @@ export function waitForGrant(deps: WaitDeps): ManagedWait {
     } catch (failure) {
       return end({ kind: "failed", error: failure instanceof Error ? failure.message : TEXTS.storeFailed });
     }
+    sending = true;
     void deps.sendGrant(sealed).then((result) =>
       end(result.ok === false ? { kind: "failed", error: TEXTS.storeFailed } : { kind: "connected" }),
     );
@@ -158,7 +162,7 @@ export function waitForGrant(deps: WaitDeps): ManagedWait {
       })
       .catch(() => undefined)
       .finally(() => {
-        if (last) end({ kind: "gave-up" });
+        if (last && !sending) end({ kind: "gave-up" });
       });
   }, WAIT_POLL_MS);
 
