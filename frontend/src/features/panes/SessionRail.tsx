@@ -2,12 +2,16 @@ import { useCallback, useState } from "react";
 import { useTranslation } from "react-i18next";
 import { isObject, text } from "../../api/json";
 import { useWindowEvent, WINDOW_EVENTS } from "../../shell/events";
-import { AccessPane } from "./AccessPane";
-import { ArtifactsPane } from "./ArtifactsPane";
+import { lazyView } from "../../ui/lazyView";
 import { BoardPane } from "./BoardPane";
-import { SessionSettingsPane } from "./SessionSettingsPane";
-import { TeamPane } from "./TeamPane";
+
 import "./panes.css";
+
+// The board is the pane that opens first; the others load when first chosen.
+const TeamPane = lazyView(() => import("./TeamPane").then((module) => module.TeamPane));
+const ArtifactsPane = lazyView(() => import("./ArtifactsPane").then((module) => module.ArtifactsPane));
+const AccessPane = lazyView(() => import("./AccessPane").then((module) => module.AccessPane));
+const SessionSettingsPane = lazyView(() => import("./SessionSettingsPane").then((module) => module.SessionSettingsPane));
 
 export const RAIL_PANES = ["board", "team", "artifacts", "access", "settings"] as const;
 export type RailPane = (typeof RAIL_PANES)[number];

@@ -1,22 +1,10 @@
 import { useEffect, useState } from "react";
 import { useTranslation } from "react-i18next";
-import { appVersion, FALLBACK_VERSION, readSwitch, setSwitch } from "../../shell/commands";
+import { readSwitch, setSwitch } from "../../shell/commands";
 import { isDesktopMode } from "../../shell/pageApi";
 import { SettingRow, SwitchRow } from "../../ui/SettingRow";
 import { UpdateCheckRow } from "../updates/UpdateCheckRow";
 import { UsageConsentRow } from "../usage/UsageConsentRow";
-
-export function useAppVersion(): string {
-  const [version, setVersion] = useState(FALLBACK_VERSION);
-  useEffect(() => {
-    let live = true;
-    void appVersion().then((v) => live && setVersion(v));
-    return () => {
-      live = false;
-    };
-  }, []);
-  return version;
-}
 
 function useShellSwitch(getter: "get_autostart" | "get_keep_awake", setter: "set_autostart" | "set_keep_awake") {
   const [on, setOn] = useState(false);
