@@ -130,6 +130,20 @@ def end_tree(process, extra=()):
         except ProcessLookupError:
             pass
     process.wait(timeout=10)
+    # A killed web process takes a while to give its memory back; the next side must not
+    # start while it still does.
+    deadline = time.time() + 10
+    while time.time() < deadline and any(os.path.exists(f"/proc/{pid}/stat") and not zombie(pid)
+                                          for pid in pids + list(extra)):
+        time.sleep(0.01)
+
+
+def zombie(pid):
+    try:
+        with open(f"/proc/{pid}/stat") as stat:
+            return stat.read().rsplit(") ", 1)[1].startswith("Z")
+    except (OSError, IndexError):
+        return True
 
 
 def read_record(record):
@@ -415,8 +429,10 @@ def main():
             "MiniBrowser bundle": lambda: minibrowser_bundle_run(root),
         }
         results = {side: [] for side in sides}
-        for _ in range(args.runs):
-            for side in sides:
+        # Each run starts with the next side, so no side always follows the same one.
+        for run in range(args.runs):
+            for index in range(len(sides)):
+                side = sides[(run + index) % len(sides)]
                 results[side].append(run_side[side]())
         print_phases(results.get("traced"))
         if args.resources and results.get("traced"):
