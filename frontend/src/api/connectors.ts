@@ -148,9 +148,6 @@ export function addApprovalOwner(c: ApprovalConnector, userId: string, name?: st
 }
 export const removeApprovalOwner = (c: ApprovalConnector, userId: string) => postResult(local(`/${c}/approval-owners/remove`), { user_id: userId });
 
-export type GoogleConnector = "gmail" | "google_calendar";
-export const disconnectGoogleAccount = (c: GoogleConnector, a: string) => postResult(local(`/${c}/accounts/${pathParam(a)}/disconnect`));
-export const defaultGoogleAccount = (c: GoogleConnector, a: string) => postResult(local(`/${c}/accounts/${pathParam(a)}/default`));
 export const setGmailFilters = (filters: JsonObject) => patchResult(local("/gmail/filters"), filters);
 export const disconnectGithubInstallation = (i: string) => postResult(local(`/github/installations/${pathParam(i)}/disconnect`));
 export const disconnectHubspotPortal = (p: string) => postResult(local(`/hubspot/portals/${pathParam(p)}/disconnect`));

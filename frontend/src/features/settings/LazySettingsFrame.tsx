@@ -1,14 +1,4 @@
-import { lazy, Suspense } from "react";
-import type { SettingsFrameProps } from "./SettingsFrame";
+import { lazyView } from "../../ui/lazyView";
 
-// The settings, and what only they use (sealing, pairing codes), load when they first open,
-// so the first screen parses and runs less.
-const SettingsFrameChunk = lazy(() => import("./SettingsFrame").then((module) => ({ default: module.SettingsFrame })));
-
-export function LazySettingsFrame(props: SettingsFrameProps) {
-  return (
-    <Suspense fallback={null}>
-      <SettingsFrameChunk {...props} />
-    </Suspense>
-  );
-}
+// The settings, and what only they use (sealing, pairing codes), load when they first open.
+export const LazySettingsFrame = lazyView(() => import("./SettingsFrame").then((module) => module.SettingsFrame));
