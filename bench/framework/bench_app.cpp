@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <string>
 #include <tuple>
@@ -24,6 +25,7 @@
 #include "framework/context.hpp"
 #include "framework/page_api.hpp"
 #include "gtk/gtk_backend.hpp"
+#include "gtk/ipc_channel.hpp"
 
 namespace {
 
@@ -40,13 +42,18 @@ const char* ROUNDTRIP_HTML =
 // cross-check. The floors: a bare reply handler posted to from the page's
 // world, from the channel's own isolated world, and from that world reached
 // through a page event and answered with one (the least a page call through
-// an isolated world can do).
+// an isolated world can do). A last side runs copies of the channel's own page
+// and bridge scripts against a bare handler that answers as the channel does,
+// which splits the channel's cost between its scripts and its native side.
 const char* ROUNDTRIP_JS = R"(
 (async () => {
   const invoke = window.__BRIMLY__.core.invoke;
   const bare = (message) => window.webkit.messageHandlers.bare.postMessage(message);
   const config = await invoke('bench_ready');
+  // Large answers take turns in short blocks too, or the side that runs first
+  // would pay for growing the heap on every run.
   const BLOCK = 250;
+  const BIG_BLOCK = 10;
   const each = (call) => async (n, block) => { for (let i = 0; i < n; i++) await call(block); };
   const isolated = (kind) => (n, block) => new Promise((resolve) => {
     window.addEventListener('bench:isolated-done', resolve, { once: true });
@@ -61,10 +68,10 @@ const char* ROUNDTRIP_JS = R"(
     crossEvent.initCustomEvent('bench:cross', false, false, kind + ':' + block);
     window.dispatchEvent(crossEvent);
   });
-  const race = async (kind, count, sides) => {
+  const race = async (kind, count, sides, size = BLOCK) => {
     const totals = sides.map(() => 0);
-    for (let done = 0, block = 0; done < count; done += BLOCK, block++) {
-      const n = Math.min(BLOCK, count - done);
+    for (let done = 0, block = 0; done < count; done += size, block++) {
+      const n = Math.min(size, count - done);
       for (let k = 0; k < sides.length; k++) {
         const side = (block + k) % sides.length;
         const start = performance.now();
@@ -76,7 +83,9 @@ const char* ROUNDTRIP_JS = R"(
     sides.forEach(([name], side) => { out[name + '_page_mean_ms'] = totals[side] / count; });
     return out;
   };
+  const scripted = window.__BENCH_SCRIPTS__.core.invoke;
   const noop = (tag) => [
+    ['scripts', each((b) => scripted((tag || 'noop') + '_scripts', { block: b }))],
     ['channel', each((b) => invoke('noop', tag ? { block: b, [tag]: true } : { block: b }))],
     ['bare', each((b) => bare((tag || 'noop') + ':' + b))],
     ['isolated', isolated(tag ? tag + '_isolated' : 'noop_isolated')],
@@ -88,11 +97,11 @@ const char* ROUNDTRIP_JS = R"(
   result.pages.push(await race('big', config.big_calls, [
     ['channel', each(async (b) => { await invoke('big', { block: b }); })],
     ['bare', each(async (b) => { JSON.parse(await bare('big:' + b)); })],
-  ]));
+  ], BIG_BLOCK));
   result.pages.push(await race('big_written', config.big_calls, [
     ['channel', each(async (b) => { await invoke('big', { block: b, written: true }); })],
     ['bare', each(async (b) => { JSON.parse(await bare('big_written:' + b)); })],
-  ]));
+  ], BIG_BLOCK));
   await invoke('bench_report', result);
 })();
 )";
@@ -195,6 +204,12 @@ struct BareFloor {
     Arrivals* arrivals;
 };
 
+// Hands `answer` to the page and lets it go.
+void send_answer(WebKitScriptMessageReply* reply, JSCValue* answer) {
+    webkit_script_message_reply_return_value(reply, answer);
+    g_object_unref(answer);
+}
+
 // The floor: a reply handler in the page's own world that answers at once.
 // Its message is "<kind>:<block>". "big" answers a text written once;
 // "big_written" writes it from the value on every call, as a command must.
@@ -209,15 +224,31 @@ gboolean on_bare_message(WebKitUserContentManager*,
     g_free(text);
     std::string kind = message.substr(0, message.find(':'));
     floor->arrivals->record(kind, "bare", std::atol(message.c_str() + kind.size() + 1));
-    JSCValue* answer = nullptr;
     if (kind == "big")
-        answer = jsc_value_new_string(context, floor->big_text.c_str());
+        send_answer(reply, jsc_value_new_string(context, floor->big_text.c_str()));
     else if (kind == "big_written")
-        answer = jsc_value_new_string(context, floor->big->dump().c_str());
+        send_answer(reply, jsc_value_new_string(context, floor->big->dump().c_str()));
     else
-        answer = jsc_value_new_null(context);
-    webkit_script_message_reply_return_value(reply, answer);
-    g_object_unref(answer);
+        send_answer(reply, jsc_value_new_null(context));
+    return TRUE;
+}
+
+// The bare handler behind the copies of the channel's scripts. Its message is
+// the bridge's ("<origin>\n<top frame>\n{"id":n,"cmd":kind,"payload":{"block":b}}");
+// it reads the kind and block as plainly as it can and answers as the channel
+// answers a success without a value.
+gboolean on_scripted_message(WebKitUserContentManager*,
+                             JSCValue* value,
+                             WebKitScriptMessageReply* reply,
+                             gpointer data) {
+    char* text = jsc_value_to_string(value);
+    std::string_view message = text ? text : "";
+    std::size_t cmd = message.find(R"("cmd":")") + 7;
+    std::string kind(message.substr(cmd, message.find('"', cmd) - cmd));
+    std::size_t block = message.find(R"("block":)", cmd) + 8;
+    static_cast<BareFloor*>(data)->arrivals->record(kind, "bare", std::atol(text + block));
+    g_free(text);
+    send_answer(reply, jsc_value_new_null(jsc_value_get_context(value)));
     return TRUE;
 }
 
@@ -274,6 +305,28 @@ window.addEventListener('bench:cross', (event) => {
 });
 )";
 
+// The channel's script with its event names, globals and handler renamed, so
+// the copy runs beside the channel without touching it.
+std::string renamed(std::string_view script) {
+    constexpr std::pair<const char*, const char*> NAMES[] = {
+        {"__brimly:", "bench:scripts-"},
+        {"__BRIMLY__", "__BENCH_SCRIPTS__"},
+        {"__BRIMLY_INTERNALS__", "__BENCH_SCRIPTS_INTERNALS__"},
+        {"messageHandlers.brimly;", "messageHandlers.scripted;"}};
+    std::string out(script);
+    for (const auto& [from, to] : NAMES) {
+        for (std::size_t at = out.find(from); at != std::string::npos;
+             at = out.find(from, at + std::strlen(to)))
+            out.replace(at, std::strlen(from), to);
+    }
+    return out;
+}
+
+void evaluate(WebKitWebView* webview, const std::string& script, const char* world) {
+    webkit_web_view_evaluate_javascript(webview, script.c_str(), -1, world, nullptr, nullptr,
+                                        nullptr, nullptr);
+}
+
 void install_floors(BareFloor* floor) {
     WebKitWebView* webview = webview_of_first_window();
     WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(webview);
@@ -283,8 +336,13 @@ void install_floors(BareFloor* floor) {
     }
     g_signal_connect(manager, "script-message-with-reply-received::bare",
                      G_CALLBACK(on_bare_message), floor);
-    webkit_web_view_evaluate_javascript(webview, ISOLATED_FLOOR_JS, -1, ISOLATED_WORLD, nullptr,
-                                        nullptr, nullptr, nullptr);
+    webkit_user_content_manager_register_script_message_handler_with_reply(manager, "scripted",
+                                                                           ISOLATED_WORLD);
+    g_signal_connect(manager, "script-message-with-reply-received::scripted",
+                     G_CALLBACK(on_scripted_message), floor);
+    evaluate(webview, ISOLATED_FLOOR_JS, ISOLATED_WORLD);
+    evaluate(webview, renamed(gtk::ipc_bridge_script()), ISOLATED_WORLD);
+    evaluate(webview, renamed(core_api_script()), nullptr);
 }
 
 Json compare(const Arrivals& arrivals, const std::string& kind) {
@@ -328,6 +386,7 @@ int roundtrip(int calls, int big_calls) {
                 {"noop", compare(arrivals, "noop")},
                 {"noop_isolated_floor", summary(arrivals.round_trips("noop_isolated", "bare"))},
                 {"noop_crossing_floor", summary(arrivals.round_trips("noop_crossing", "bare"))},
+                {"noop_scripts_floor", summary(arrivals.round_trips("noop_scripts", "bare"))},
                 {"big", compare(arrivals, "big")},
                 {"big_written", compare(arrivals, "big_written")},
                 {"page", std::get<Json>(call.payload)["pages"]}};

@@ -204,9 +204,11 @@ def round_trip(app, calls, big_calls, runs):
     floor = [r["noop_isolated_floor"] for r in reports]
     crossing = [r["noop_crossing_floor"] for r in reports]
     noop = [r["noop"]["channel"] for r in reports]
+    scripts = [r["noop_scripts_floor"] for r in reports]
     for label, figures in (("no-op channel", noop), ("no-op floor, isolated world", floor),
                            ("no-op floor, page world", [r["noop"]["bare"] for r in reports]),
-                           ("no-op floor, isolated world via events", crossing)):
+                           ("no-op floor, isolated world via events", crossing),
+                           ("no-op channel scripts, bare native side", scripts)):
         print_spread(label + " median", [f["median_ms"] for f in figures])
         print_spread(label + " p99", [f["p99_ms"] for f in figures])
     print_spread("no-op channel / isolated floor, median",
@@ -217,6 +219,9 @@ def round_trip(app, calls, big_calls, runs):
                  [a["median_ms"] / b["median_ms"] for a, b in zip(noop, crossing)], 2)
     print_spread("no-op channel / floor via events, p99",
                  [a["p99_ms"] / b["p99_ms"] for a, b in zip(noop, crossing)], 2)
+    # What the native side adds: the same scripts and texts, answered at once.
+    print_spread("no-op channel / its scripts on a bare side, median",
+                 [a["median_ms"] / b["median_ms"] for a, b in zip(noop, scripts)], 2)
     for kind, label in (("big", "1 MiB written once"), ("big_written", "1 MiB written per call")):
         entries = [r[kind] for r in reports]
         print_spread(label + ", channel median", [e["channel"]["median_ms"] for e in entries])

@@ -2,7 +2,8 @@
 // the message handler; they hand requests to this bridge as events, and the
 // bridge adds what the native side must know about the sender. The message is
 // one text (origin, top-frame flag, request), which crosses to the native side
-// much faster than an object; answers come back ready to dispatch.
+// much faster than an object; answers come back ready to dispatch, except a
+// success without a value, which comes back as null.
 (() => {
   'use strict';
   const handler = window.webkit.messageHandlers.brimly;
@@ -54,7 +55,7 @@
     if (!match) return;
     const id = match[1];
     handler.postMessage(sender + request).then(
-      (text) => reply(typeof text === 'string' ? text : id + ':e"the command ended without an answer"'),
+      (text) => reply(typeof text === 'string' ? text : id + (text === null ? ':onull' : ':e"the command ended without an answer"')),
       (error) => reply(id + ':e' + JSON.stringify(String((error && error.message) || error))),
     );
   });

@@ -69,8 +69,11 @@ struct IpcReply::Pending {
     GObjectPtr<JSCContext> context;
     WebKitScriptMessageReply* reply;
 
+    // An empty text stands for a null answer.
     void send(const std::string& text) {
-        auto value = GObjectPtr<JSCValue>::adopt(jsc_value_new_string(context.get(), text.c_str()));
+        auto value = GObjectPtr<JSCValue>::adopt(
+            text.empty() ? jsc_value_new_null(context.get())
+                         : jsc_value_new_string(context.get(), text.c_str()));
         webkit_script_message_reply_return_value(reply, value.get());
     }
     ~Pending() {
@@ -105,13 +108,19 @@ void IpcReply::reject(std::string json) {
 }
 
 // The answer reaches the page as one text, "<call id>:<kind letter><JSON>",
-// which the bridge dispatches unchanged.
+// which the bridge dispatches unchanged. The most common answer, a success
+// without a value, travels as a bare null instead: WebKit carries it much
+// faster than a text, and the bridge knows the call it answers.
 void IpcReply::send(char kind, std::string json) {
     if (!m_pending)
         return;
-    m_call_id += ':';
-    m_call_id += kind;
-    json.insert(0, m_call_id);
+    if (kind == 'o' && json == "null") {
+        json.clear();
+    } else {
+        m_call_id += ':';
+        m_call_id += kind;
+        json.insert(0, m_call_id);
+    }
     MainLoop& loop = m_pending->loop;
     if (loop.is_main_thread()) {
         m_pending->send(json);

@@ -2,6 +2,7 @@
 // webview under a private X server.
 
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "csp_source.hpp"
 #include "gtk_fixture.hpp"
@@ -19,6 +20,7 @@ class WebviewChannelTest : public GtkFixture {
     std::vector<IpcRawCall> calls;
     std::optional<json> report;
     std::unique_ptr<WebviewWindow> window;
+    std::vector<std::thread> workers;
 
     void open(const std::string& label, const std::string& url) {
         WebviewWindowConfig config;
@@ -28,6 +30,10 @@ class WebviewChannelTest : public GtkFixture {
         config.init_scripts = {{scripts::CORE}, {TEST_INIT}};
         WebviewWindowEvents events;
         events.ipc = [this](IpcRawCall call, std::unique_ptr<IpcReply> reply) {
+            if (call.command == "later") {
+                answer_later(std::move(call), std::move(reply));
+                return;
+            }
             answer(std::move(call), *reply);
         };
         auto created =
@@ -45,11 +51,27 @@ class WebviewChannelTest : public GtkFixture {
             reply.reject(R"("the test command failed")");
         else if (call.command == "bytes")
             reply.resolve(std::to_string(std::get<std::vector<std::uint8_t>>(call.payload).size()));
+        else if (call.command == "none")
+            reply.resolve("null");
+        else if (call.command == "drop")
+            return;
         else if (call.command == "report") {
             report = json::parse(args->dump());
             reply.resolve("null");
         } else
             reply.reject(json("Command " + call.command + " not found").dump());
+    }
+
+    // Answers the call's "value" from a thread of its own.
+    void answer_later(IpcRawCall call, std::unique_ptr<IpcReply> reply) {
+        calls.push_back(call);
+        std::string value = std::get<Json>(call.payload)["value"].dump();
+        workers.emplace_back([reply = std::move(reply), value] { reply->resolve(value); });
+    }
+
+    ~WebviewChannelTest() override {
+        for (std::thread& worker : workers)
+            worker.join();
     }
 
     json wait_for_report() {
@@ -72,6 +94,9 @@ TEST_F(WebviewChannelTest, PageCallsCommandsAndGetsAnswers) {
   try { await __BRIMLY__.core.invoke('fail'); r.fail = 'resolved'; } catch (e) { r.fail = e; }
   try { await __BRIMLY__.core.invoke('nope'); } catch (e) { r.unknown = e; }
   r.bytes = await __BRIMLY__.core.invoke('bytes', new Uint8Array([1, 2, 3, 250]));
+  r.none = await __BRIMLY__.core.invoke('none');
+  try { await __BRIMLY__.core.invoke('drop'); r.drop = 'resolved'; } catch (e) { r.drop = e; }
+  r.later = await Promise.all([null, 7, 'x'].map((value) => __BRIMLY__.core.invoke('later', { value })));
   r.opened = window.open('brimly://localhost/index.html') === null;
   r.label = __BRIMLY__.window.getCurrentWindow().label;
   await __BRIMLY__.core.invoke('report', r);
@@ -83,6 +108,10 @@ TEST_F(WebviewChannelTest, PageCallsCommandsAndGetsAnswers) {
     EXPECT_EQ(r["fail"], "the test command failed");
     EXPECT_EQ(r["unknown"], "Command nope not found");
     EXPECT_EQ(r["bytes"], 4);
+    ASSERT_TRUE(r.contains("none"));
+    EXPECT_TRUE(r["none"].is_null());
+    EXPECT_EQ(r["drop"], "the command ended without an answer");
+    EXPECT_EQ(r["later"], json::parse(R"([null, 7, "x"])"));
     EXPECT_EQ(r["opened"], true);
     EXPECT_EQ(r["label"], "first");
     ASSERT_FALSE(calls.empty());
