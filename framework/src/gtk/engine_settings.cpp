@@ -59,6 +59,17 @@ GObjectPtr<WebKitSettings> new_app_webview_settings() {
     return settings;
 }
 
+StartupRendererChoice::StartupRendererChoice(bool has_gpu) {
+    if (has_gpu || g_getenv(DMABUF_RENDERER_OFF_VARIABLE) != nullptr)
+        return;
+    m_chose = g_setenv(DMABUF_RENDERER_OFF_VARIABLE, "1", FALSE);
+}
+
+StartupRendererChoice::~StartupRendererChoice() {
+    if (m_chose)
+        g_unsetenv(DMABUF_RENDERER_OFF_VARIABLE);
+}
+
 bool has_gpu_render_node(const std::filesystem::path& dri_dir) {
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(dri_dir, error)) {

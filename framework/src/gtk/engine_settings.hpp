@@ -32,4 +32,29 @@ namespace framework::gtk {
 // memory and time than painting without compositing.
 [[nodiscard]] bool has_gpu_render_node(const std::filesystem::path& dri_dir = "/dev/dri");
 
+// Without a GPU the engine's DMA-BUF renderer first sets up a software EGL display, a
+// large share of the time to the first page, only to draw through shared memory in the
+// end. While one of these lives, the engine is asked for its shared-memory renderer
+// straight away, unless the user has already chosen (the variable set either way). The
+// choice is read when the engine starts, so it is withdrawn once the web context exists:
+// programs the app starts later do not inherit it.
+//
+// Create it before the display is opened, while the main thread is the only one.
+class StartupRendererChoice {
+  public:
+    explicit StartupRendererChoice(bool has_gpu);
+    ~StartupRendererChoice();
+    StartupRendererChoice(const StartupRendererChoice&) = delete;
+    StartupRendererChoice& operator=(const StartupRendererChoice&) = delete;
+
+    // True when this object set the variable.
+    [[nodiscard]] bool chose() const { return m_chose; }
+
+  private:
+    bool m_chose = false;
+};
+
+// The engine's variable that StartupRendererChoice sets.
+inline constexpr const char* DMABUF_RENDERER_OFF_VARIABLE = "WEBKIT_DISABLE_DMABUF_RENDERER";
+
 }  // namespace framework::gtk

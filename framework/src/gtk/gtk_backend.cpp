@@ -55,6 +55,7 @@ class GtkBackend final : public Backend {
 
     Result<void> initialize(BackendHost& host) override {
         gtk::keep_freed_memory_small();
+        const gtk::StartupRendererChoice renderer(gtk::has_gpu_render_node());
         if (!gtk_init_check(nullptr, nullptr))
             return fail("cannot open a display");
         startup_trace::mark("display open");

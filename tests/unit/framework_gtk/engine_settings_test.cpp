@@ -51,6 +51,41 @@ INSTANTIATE_TEST_SUITE_P(Folders,
                              return name;
                          });
 
+struct RendererCase {
+    const char* what;
+    bool has_gpu;
+    const char* users_value;  // the variable as the user started the app; null: unset
+    const char* while_starting;
+};
+
+class StartupRendererChoiceTest : public ::testing::TestWithParam<RendererCase> {};
+
+TEST_P(StartupRendererChoiceTest, AsksForSharedMemoryOnlyWithoutAGpuAndNeverOverTheUser) {
+    const RendererCase& item = GetParam();
+    if (item.users_value)
+        g_setenv(DMABUF_RENDERER_OFF_VARIABLE, item.users_value, TRUE);
+    else
+        g_unsetenv(DMABUF_RENDERER_OFF_VARIABLE);
+    {
+        const StartupRendererChoice choice(item.has_gpu);
+        const char* now = g_getenv(DMABUF_RENDERER_OFF_VARIABLE);
+        EXPECT_STREQ(now, item.while_starting);
+    }
+    // Afterwards the environment is as the user left it, for the programs the app starts.
+    EXPECT_STREQ(g_getenv(DMABUF_RENDERER_OFF_VARIABLE), item.users_value);
+    g_unsetenv(DMABUF_RENDERER_OFF_VARIABLE);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Machines,
+    StartupRendererChoiceTest,
+    ::testing::Values(RendererCase{"software", false, nullptr, "1"},
+                      RendererCase{"gpu", true, nullptr, nullptr},
+                      RendererCase{"software_user_wants_dmabuf", false, "0", "0"},
+                      RendererCase{"software_user_chose_too", false, "1", "1"},
+                      RendererCase{"gpu_user_wants_shared_memory", true, "1", "1"}),
+    [](const auto& info) { return std::string(info.param.what); });
+
 TEST(EngineSettingsTest, AppPagesKeepNoPageCacheAndCompositeOnlyWithAGpu) {
     GObjectPtr<WebKitSettings> settings = new_app_webview_settings();
     EXPECT_FALSE(webkit_settings_get_enable_page_cache(settings.get()));
