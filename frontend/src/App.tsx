@@ -1,12 +1,13 @@
-import { useState } from "react";
-import { parseHash } from "./routes/hash";
-import { useWindowEvent, WINDOW_EVENTS } from "./shell/events";
+import { useState, useSyncExternalStore } from "react";
+import { refusedThisPageLoad, subscribeToRefusal } from "./api/refusals";
+import { parseHash, type Route } from "./routes/hash";
 import { osMajor, platform } from "./shell/globals";
 import { isDesktopMode } from "./shell/pageApi";
 import { titlebarLayout } from "./shell/titlebar";
 import { Workspace } from "./features/frame/Workspace";
 import { BootSplash } from "./features/splash/BootSplash";
 import { ReconnectSplash } from "./features/splash/ReconnectSplash";
+import type { StartResult } from "./features/startup/startSequence";
 import { useStartup } from "./features/startup/useStartup";
 
 function rootClassName(): string {
@@ -22,11 +23,18 @@ function rootClassName(): string {
   return classes.join(" ");
 }
 
-export function App() {
-  const [route] = useState(() => parseHash(window.location.hash));
-  const [unauthorized, setUnauthorized] = useState(false);
-  const start = useStartup(route);
-  useWindowEvent(WINDOW_EVENTS.apiUnauthorized, () => setUnauthorized(true));
+export interface AppProps {
+  /** The route the page was opened with; read from the address when absent. */
+  route?: Route;
+  /** The start sequence, when the entry began it with the draw. */
+  starting?: Promise<StartResult>;
+}
+
+export function App({ route: openedWith, starting }: AppProps) {
+  const [route] = useState(() => openedWith ?? parseHash(window.location.hash));
+  const start = useStartup(route, starting);
+  // Read from a record kept since the bundle loaded: the start may be refused before this mounts.
+  const unauthorized = useSyncExternalStore(subscribeToRefusal, refusedThisPageLoad);
 
   return (
     <div className={rootClassName()}>

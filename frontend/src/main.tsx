@@ -2,8 +2,11 @@ import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
 import { App } from "./App";
 import { cloudSignIn } from "./features/cloud/cloudSignIn";
+import { runStartSequence } from "./features/startup/startSequence";
 import { startUsageReports } from "./features/usage/usageReports";
 import { initLanguage } from "./i18n";
+import { parseHash } from "./routes/hash";
+import { isDesktopMode } from "./shell/pageApi";
 import { apiToken } from "./shell/globals";
 import { prepareDocument } from "./shell/startPage";
 import "./styles/fonts.css";
@@ -15,9 +18,13 @@ function draw(): void {
   const root = document.getElementById("root");
   if (!root) return;
   startUsageReports();
+  // The wait for the agent server begins with the draw, not after React's first frame: on a
+  // cold start that frame takes longer than the agent server's first answer.
+  const route = parseHash(window.location.hash);
+  const starting = runStartSequence(route, isDesktopMode());
   createRoot(root).render(
     <StrictMode>
-      <App />
+      <App route={route} starting={starting} />
     </StrictMode>,
   );
 }

@@ -1,0 +1,72 @@
+import { act } from "react";
+import { createRoot } from "react-dom/client";
+import { afterEach, describe, expect, it, vi } from "vitest";
+import { App } from "./App";
+import { apiFetch, resetUnauthorizedThrottleForTesting } from "./api/client";
+import { forgetRefusalForTesting } from "./api/refusals";
+import { base } from "./api/addresses";
+import type { StartResult } from "./features/startup/startSequence";
+import * as startSequence from "./features/startup/startSequence";
+
+declare global {
+  var IS_REACT_ACT_ENVIRONMENT: boolean;
+}
+globalThis.IS_REACT_ACT_ENVIRONMENT = true;
+
+async function mount(element: React.ReactElement): Promise<{ host: HTMLElement; unmount: () => Promise<void> }> {
+  const host = document.createElement("div");
+  document.body.append(host);
+  const root = createRoot(host);
+  await act(async () => root.render(element));
+  return {
+    host,
+    unmount: async () => {
+      await act(async () => root.unmount());
+      host.remove();
+    },
+  };
+}
+
+const pending = () => new Promise<StartResult>(() => {});
+
+afterEach(() => {
+  vi.restoreAllMocks();
+  vi.unstubAllGlobals();
+  resetUnauthorizedThrottleForTesting();
+  forgetRefusalForTesting();
+});
+
+describe("App start", () => {
+  it("waits on the start the entry began instead of running a second one", async () => {
+    const run = vi.spyOn(startSequence, "runStartSequence");
+    const page = await mount(<App route={{ kind: "none" }} starting={pending()} />);
+    expect(page.host.querySelector('[data-testid="boot-splash"]')).not.toBeNull();
+    expect(run).not.toHaveBeenCalled();
+    await page.unmount();
+  });
+
+  it("shows the reconnect splash for a refusal that came before its first render", async () => {
+    vi.stubGlobal("fetch", vi.fn(async () => new Response("{}", { status: 401 })));
+    await apiFetch(`${base()}/v1/capabilities`);
+    const page = await mount(<App starting={pending()} />);
+    expect(page.host.querySelector('[data-testid="unauthorized-gate"]')).not.toBeNull();
+    await page.unmount();
+  });
+
+  it("replaces the whole page once a refusal arrives after the first render", async () => {
+    const page = await mount(<App starting={pending()} />);
+    await act(async () => {
+      window.dispatchEvent(new CustomEvent("taskhand:api-unauthorized"));
+    });
+    expect(page.host.querySelector('[data-testid="unauthorized-gate"]')).not.toBeNull();
+    expect(page.host.querySelector('[data-testid="boot-splash"]')).toBeNull();
+    await page.unmount();
+  });
+
+  it("keeps the start screen when nothing was refused", async () => {
+    const page = await mount(<App starting={pending()} />);
+    expect(page.host.querySelector('[data-testid="unauthorized-gate"]')).toBeNull();
+    expect(page.host.querySelector('[data-testid="boot-splash"]')).not.toBeNull();
+    await page.unmount();
+  });
+});
