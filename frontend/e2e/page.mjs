@@ -88,3 +88,6 @@ export async function openPage(context, pageOrigin, agent, overrides = {}) {
   page.violations = violations;
   return page;
 }
+
+/** A connected app's card in the connectors views. */
+export const connectorCard = (page, name) => page.locator(`.connector-card[data-connector=${name}]`);

@@ -48,13 +48,13 @@ describe("App start", () => {
   it("shows the reconnect splash for a refusal that came before its first render", async () => {
     vi.stubGlobal("fetch", vi.fn(async () => new Response("{}", { status: 401 })));
     await apiFetch(`${base()}/v1/capabilities`);
-    const page = await mount(<App starting={pending()} />);
+    const page = await mount(<App route={{ kind: "none" }} starting={pending()} />);
     expect(page.host.querySelector('[data-testid="unauthorized-gate"]')).not.toBeNull();
     await page.unmount();
   });
 
   it("replaces the whole page once a refusal arrives after the first render", async () => {
-    const page = await mount(<App starting={pending()} />);
+    const page = await mount(<App route={{ kind: "none" }} starting={pending()} />);
     await act(async () => {
       window.dispatchEvent(new CustomEvent("taskhand:api-unauthorized"));
     });
@@ -64,7 +64,7 @@ describe("App start", () => {
   });
 
   it("keeps the start screen when nothing was refused", async () => {
-    const page = await mount(<App starting={pending()} />);
+    const page = await mount(<App route={{ kind: "none" }} starting={pending()} />);
     expect(page.host.querySelector('[data-testid="unauthorized-gate"]')).toBeNull();
     expect(page.host.querySelector('[data-testid="boot-splash"]')).not.toBeNull();
     await page.unmount();

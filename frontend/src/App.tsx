@@ -1,6 +1,6 @@
-import { useState, useSyncExternalStore } from "react";
+import { useSyncExternalStore } from "react";
 import { refusedThisPageLoad, subscribeToRefusal } from "./api/refusals";
-import { parseHash, type Route } from "./routes/hash";
+import type { Route } from "./routes/hash";
 import { osMajor, platform } from "./shell/globals";
 import { isDesktopMode } from "./shell/pageApi";
 import { titlebarLayout } from "./shell/titlebar";
@@ -24,15 +24,14 @@ function rootClassName(): string {
 }
 
 export interface AppProps {
-  /** The route the page was opened with; read from the address when absent. */
-  route?: Route;
-  /** The start sequence, when the entry began it with the draw. */
-  starting?: Promise<StartResult>;
+  /** The route the page was opened with. */
+  route: Route;
+  /** The start sequence, which the entry begins with the draw. */
+  starting: Promise<StartResult>;
 }
 
-export function App({ route: openedWith, starting }: AppProps) {
-  const [route] = useState(() => openedWith ?? parseHash(window.location.hash));
-  const start = useStartup(route, starting);
+export function App({ route, starting }: AppProps) {
+  const start = useStartup(starting);
   // Read from a record kept since the bundle loaded: the start may be refused before this mounts.
   const unauthorized = useSyncExternalStore(subscribeToRefusal, refusedThisPageLoad);
 

@@ -47,9 +47,6 @@ class StartupRendererChoice {
     StartupRendererChoice(const StartupRendererChoice&) = delete;
     StartupRendererChoice& operator=(const StartupRendererChoice&) = delete;
 
-    // True when this object set the variable.
-    [[nodiscard]] bool chose() const { return m_chose; }
-
   private:
     bool m_chose = false;
 };

@@ -2,27 +2,8 @@
 // HubSpot portals and hidden fields, GitHub installations and its cloud sign-in choice.
 import { assert, eventually, noViolations } from "../assert.mjs";
 import { auditView } from "../axe.mjs";
-import { openPage } from "../page.mjs";
-
-async function withAgent(t, env) {
-  const agent = await t.agent(env);
-  t.cleanups.push(agent.stop);
-  return agent;
-}
-
-const card = (page, name) => page.locator(`.connector-card[data-connector=${name}]`);
-
-/** The requests the server answered for `path`, optionally of one method. */
-const received = (agent, path, method) => agent.records().filter((r) => r.event === "http" && r.path === path && (!method || r.method === method));
-
-async function lastBody(agent, path, method) {
-  const sent = await eventually(
-    () => received(agent, path, method),
-    (list) => list.length > 0,
-    { what: `${method} ${path}` },
-  );
-  return sent.at(-1);
-}
+import { connectorCard as card, openPage } from "../page.mjs";
+import { received, waitForRequest, withAgent } from "../received.mjs";
 
 export const tests = [
   {
@@ -40,10 +21,10 @@ export const tests = [
       await browser.getByRole("searchbox").fill("rob");
       await browser.getByRole("searchbox").press("Enter");
       await browser.getByText("Kemal Duran", { exact: true }).waitFor({ state: "detached" });
-      const search = await lastBody(agent, "/v1/connectors/slack/workspaces/T01/directory", "GET");
+      const search = await waitForRequest(agent, "GET", "/v1/connectors/slack/workspaces/T01/directory");
       assert.deepEqual(search.query, { q: "rob" });
       // Searching for the same words again asks the workspace again.
-      const directory = () => received(agent, "/v1/connectors/slack/workspaces/T01/directory", "GET").length;
+      const directory = () => received(agent, "GET", "/v1/connectors/slack/workspaces/T01/directory").length;
       const before = directory();
       await browser.getByRole("searchbox").press("Enter");
       await eventually(directory, (count) => count === before + 1, { what: "a repeated search" });
@@ -52,20 +33,20 @@ export const tests = [
       await browser.getByRole("button", { name: "Make approval owner: Robin Achterberg" }).click();
       const owners = page.locator("[data-testid=approval-owners-slack]");
       await owners.getByRole("button", { name: "Remove Robin Achterberg" }).waitFor();
-      const added = await lastBody(agent, "/v1/connectors/slack/approval-owners/add", "POST");
+      const added = await waitForRequest(agent, "POST", "/v1/connectors/slack/approval-owners/add");
       assert.deepEqual(added.body, { user_id: "U02ROBIN", name: "Robin Achterberg" });
 
       await browser.getByRole("radio", { name: "Channels" }).click();
       await browser.getByRole("searchbox").fill("found");
       await browser.getByRole("button", { name: "Search", exact: true }).click();
       await browser.getByText("#founders").waitFor();
-      assert.deepEqual((await lastBody(agent, "/v1/connectors/slack/workspaces/T01/channels", "GET")).query, { q: "found" });
+      assert.deepEqual((await waitForRequest(agent, "GET", "/v1/connectors/slack/workspaces/T01/channels")).query, { q: "found" });
       await auditView(page, "a Slack workspace's channels");
 
       await panel.getByRole("button", { name: "Disconnect Garden Club" }).click();
       await panel.getByRole("button", { name: "Disconnect", exact: true }).click();
       await panel.locator("[data-workspace=T02]").waitFor({ state: "detached" });
-      assert.equal(received(agent, "/v1/connectors/slack/workspaces/T02/disconnect", "POST").length, 1);
+      assert.equal(received(agent, "POST", "/v1/connectors/slack/workspaces/T02/disconnect").length, 1);
       assert.equal(await panel.locator("[data-workspace=T01]").count(), 1);
       noViolations(page);
     },
@@ -82,7 +63,7 @@ export const tests = [
       await filters.getByRole("switch", { name: "Skip social updates" }).click();
       await filters.getByLabel("Ignored senders (separate with commas)").fill("noreply@example.com, news@shop.example");
       await filters.getByRole("button", { name: "Save mail filters" }).click();
-      const patch = await lastBody(agent, "/v1/connectors/gmail/filters", "PATCH");
+      const patch = await waitForRequest(agent, "PATCH", "/v1/connectors/gmail/filters");
       assert.equal(patch.status, 200);
       assert.deepEqual(patch.body, {
         skip_promotions: true,
@@ -97,14 +78,14 @@ export const tests = [
       await hubspot.getByTestId("hidden-field").fill(" email ");
       await hubspot.getByTestId("hidden-field").press("Enter");
       await hubspot.getByRole("button", { name: "Show email again" }).waitFor();
-      assert.deepEqual((await lastBody(agent, "/v1/connectors/hubspot/hidden-fields", "PATCH")).body, { hidden_fields: ["phone", "annualrevenue", "email"] });
+      assert.deepEqual((await waitForRequest(agent, "PATCH", "/v1/connectors/hubspot/hidden-fields")).body, { hidden_fields: ["phone", "annualrevenue", "email"] });
       await hubspot.getByRole("button", { name: "Show phone again" }).click();
       await hubspot.getByRole("button", { name: "Show phone again" }).waitFor({ state: "detached" });
-      assert.deepEqual((await lastBody(agent, "/v1/connectors/hubspot/hidden-fields", "PATCH")).body, { hidden_fields: ["annualrevenue", "email"] });
+      assert.deepEqual((await waitForRequest(agent, "PATCH", "/v1/connectors/hubspot/hidden-fields")).body, { hidden_fields: ["annualrevenue", "email"] });
 
       await hubspot.getByRole("button", { name: "Make Test portal the default" }).click();
       await hubspot.locator("[data-portal='9920'] .tag").waitFor();
-      assert.equal(received(agent, "/v1/connectors/hubspot/portals/9920/default", "POST").length, 1);
+      assert.equal(received(agent, "POST", "/v1/connectors/hubspot/portals/9920/default").length, 1);
       await auditView(page, "connected apps after provider changes");
       noViolations(page);
     },
@@ -132,7 +113,7 @@ export const tests = [
       await allow.getByTestId("allow-name").fill("Lee");
       await allow.getByRole("button", { name: "Allow by ID" }).click();
       await card(page, "slack").getByRole("button", { name: "Remove Lee" }).waitFor();
-      assert.deepEqual((await lastBody(agent, "/v1/connectors/slack/allow", "POST")).body, { user_id: "U05LEE", name: "Lee" });
+      assert.deepEqual((await waitForRequest(agent, "POST", "/v1/connectors/slack/allow")).body, { user_id: "U05LEE", name: "Lee" });
 
       const github = card(page, "github");
       await github.locator("[data-installation='4402']").waitFor();
@@ -143,7 +124,7 @@ export const tests = [
       await github.getByLabel("Access").selectOption("read");
       await auditView(page, "GitHub's installations and sign-in choice");
       await github.getByRole("button", { name: "Connect with Brimly Tessaro Cloud" }).click();
-      assert.deepEqual((await lastBody(agent, "/v1/connectors/github/connect-managed", "POST")).body, { access: "read", flow: "oauth" });
+      assert.deepEqual((await waitForRequest(agent, "POST", "/v1/connectors/github/connect-managed")).body, { access: "read", flow: "oauth" });
       noViolations(page);
     },
   },
@@ -159,7 +140,7 @@ export const tests = [
       await section.getByRole("searchbox").fill("gen");
       await section.getByRole("searchbox").press("Enter");
       await section.getByText("#render-farm").waitFor({ state: "detached" });
-      const sent = await lastBody(agent, "/v1/machines/m-atlas/p/v1/connectors/slack/workspaces/T01/channels", "GET");
+      const sent = await waitForRequest(agent, "GET", "/v1/machines/m-atlas/p/v1/connectors/slack/workspaces/T01/channels");
       assert.deepEqual(sent.query, { q: "gen" });
       assert.equal(await section.getByRole("radio", { name: "People" }).count(), 0, "the people directory is this computer's");
       await auditView(page, "a machine's Slack channels");

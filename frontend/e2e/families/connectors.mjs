@@ -1,10 +1,8 @@
 // Connected apps: direct connections sealed for a remote machine, and the managed sign-in pop-up.
 import { assert, noViolations } from "../assert.mjs";
 import { auditView } from "../axe.mjs";
-import { openPage } from "../page.mjs";
+import { connectorCard as card, openPage } from "../page.mjs";
 import { openedByMachine, withAgent } from "../received.mjs";
-
-const card = (page, name) => page.locator(`.connector-card[data-connector=${name}]`);
 
 export const tests = [
   {

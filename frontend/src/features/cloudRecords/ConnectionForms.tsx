@@ -6,6 +6,7 @@ import { getPersonas } from "../../api/personas";
 import { useChange } from "../../lib/useEditableList";
 import { useLoader } from "../../lib/useLoader";
 import { ErrorNote } from "../../ui/Form";
+import { ConnectorField } from "../connectors/ConnectorField";
 import { MachineSelect } from "../connectors/MachineSelect";
 import { cloudMachineId, delegateTargets, type CloudConnection } from "./cloudRecordRules";
 
@@ -36,10 +37,7 @@ export function RoutingForm({ connection, machines, onSaved }: { connection: Clo
   };
   return (
     <form className="connector-form" onSubmit={save} data-testid="cloud-routing">
-      <label className="connector-field">
-        <span>{t("cloudRecords.scope")}</span>
-        <input className="text-input" value={scope} onChange={(event) => setScope(event.target.value)} dir="ltr" required />
-      </label>
+      <ConnectorField label={t("cloudRecords.scope")} value={scope} onChange={setScope} dir="ltr" required />
       <MachineSelect
         label={t("cloudRecords.machine")}
         machines={byCloudId}

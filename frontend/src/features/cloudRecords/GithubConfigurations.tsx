@@ -4,6 +4,7 @@ import { ConfigurationError, createConfiguration, deleteConfiguration, editConfi
 import { useChange } from "../../lib/useEditableList";
 import { useLoader } from "../../lib/useLoader";
 import { ConfirmButton, ErrorNote } from "../../ui/Form";
+import { ConnectorField } from "../connectors/ConnectorField";
 import "./cloudRecords.css";
 import { changedFields, CONFIGURATION_FIELDS, heldByText, readAll, readConfiguration, type Configuration, type ConfigurationField } from "./cloudRecordRules";
 
@@ -51,10 +52,7 @@ function ConfigurationFields({ value, onChange }: { value: Configuration; onChan
   return (
     <>
       {CONFIGURATION_FIELDS.map((field) => (
-        <label key={field} className="connector-field">
-          <span>{t(`cloudRecords.fields.${field}`)}</span>
-          <input className="text-input" value={value[field]} onChange={(event) => set(field, event.target.value)} dir="ltr" />
-        </label>
+        <ConnectorField key={field} label={t(`cloudRecords.fields.${field}`)} value={value[field]} onChange={(text) => set(field, text)} dir="ltr" />
       ))}
     </>
   );
@@ -129,10 +127,7 @@ function NewConfiguration({ onAdded }: { onAdded: () => void }) {
       <h4 id={headingId} className="cloud-records-heading">
         {t("cloudRecords.newConfiguration")}
       </h4>
-      <label className="connector-field">
-        <span>{t("cloudRecords.fields.name")}</span>
-        <input className="text-input" value={draft.name} onChange={(event) => setDraft({ ...draft, name: event.target.value })} dir="ltr" />
-      </label>
+      <ConnectorField label={t("cloudRecords.fields.name")} value={draft.name} onChange={(name) => setDraft({ ...draft, name })} dir="ltr" />
       <ConfigurationFields value={draft} onChange={setDraft} />
       <button type="submit" className="button primary" disabled={busy || !draft.name.trim()}>
         {t("cloudRecords.addConfiguration")}

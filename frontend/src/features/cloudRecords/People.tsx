@@ -3,6 +3,7 @@ import { useTranslation } from "react-i18next";
 import { addPerson, getPeople, removePerson } from "../../api/cloud";
 import { useEditableList } from "../../lib/useEditableList";
 import { ErrorNote } from "../../ui/Form";
+import { ConnectorField } from "../connectors/ConnectorField";
 import { readAll, readPerson } from "./cloudRecordRules";
 
 /** The people of one connector and scope whom the cloud lets use it: list, add, remove. Without a scope the list is the connector's. */
@@ -43,14 +44,8 @@ export function People({ connector, scope }: { connector: string; scope: string 
         </ul>
       )}
       <form className="connector-form" onSubmit={add}>
-        <label className="connector-field">
-          <span>{t("cloudRecords.member")}</span>
-          <input className="text-input" value={member} onChange={(event) => setMember(event.target.value)} dir="ltr" />
-        </label>
-        <label className="connector-field">
-          <span>{t("cloudRecords.memberName")}</span>
-          <input className="text-input" value={name} onChange={(event) => setName(event.target.value)} dir="auto" />
-        </label>
+        <ConnectorField label={t("cloudRecords.member")} value={member} onChange={setMember} dir="ltr" />
+        <ConnectorField label={t("cloudRecords.memberName")} value={name} onChange={setName} dir="auto" />
         <button type="submit" className="button" disabled={people.busy || !member.trim()}>
           {t("cloudRecords.addPerson")}
         </button>

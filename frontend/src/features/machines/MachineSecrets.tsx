@@ -4,6 +4,7 @@ import type { Machine } from "../../api/machines";
 import { copySealedSecrets, copySecrets, deleteSecrets, getMachineSecrets } from "../../api/secrets";
 import { useEditableList } from "../../lib/useEditableList";
 import { ErrorNote } from "../../ui/Form";
+import { ConnectorField } from "../connectors/ConnectorField";
 import "./machines.css";
 
 const names = (value: string) =>
@@ -44,10 +45,7 @@ export function MachineSecrets({ machine }: { machine: Machine }) {
         </ul>
       )}
       <form className="connector-form" onSubmit={copy}>
-        <label className="connector-field">
-          <span>{t("secrets.copyNames")}</span>
-          <input className="text-input" value={toCopy} onChange={(event) => setToCopy(event.target.value)} dir="ltr" />
-        </label>
+        <ConnectorField label={t("secrets.copyNames")} value={toCopy} onChange={setToCopy} dir="ltr" />
         <button type="submit" className="button" disabled={keys.busy || names(toCopy).length === 0}>
           {t("secrets.copy")}
         </button>
@@ -81,14 +79,8 @@ function SealedCopy({ busy, send }: { busy: boolean; send: (name: string, value:
       <p id={hintId} className="muted sealed-copy-hint">
         {t("secrets.sealedHint")}
       </p>
-      <label className="connector-field">
-        <span>{t("secrets.sealedName")}</span>
-        <input className="text-input" value={name} onChange={(event) => setName(event.target.value)} dir="ltr" />
-      </label>
-      <label className="connector-field">
-        <span>{t("secrets.sealedValue")}</span>
-        <input className="text-input" type="password" autoComplete="off" value={value} onChange={(event) => setValue(event.target.value)} dir="ltr" />
-      </label>
+      <ConnectorField label={t("secrets.sealedName")} value={name} onChange={setName} dir="ltr" />
+      <ConnectorField label={t("secrets.sealedValue")} value={value} onChange={setValue} dir="ltr" type="password" autoComplete="off" />
       <button type="submit" className="button" disabled={busy || !name.trim() || !value}>
         {t("secrets.sealedCopy")}
       </button>
