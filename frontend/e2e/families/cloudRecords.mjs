@@ -65,7 +65,7 @@ export const tests = [
       const github = cloudCard(page, "c-github-lumen");
       await github.getByText("No machine holds it.").waitFor();
       await github.locator("[data-testid=cloud-delegate]").getByRole("button", { name: "Delegate" }).click();
-      await github.getByRole("status").getByText("Delegated to Atlas workstation.").waitFor();
+      await github.getByRole("status").getByText("The cloud service accepted the delegation to Atlas workstation.").waitFor();
       await github.locator("[data-holder=h-m-atlas]").waitFor();
       const delegated = received(agent, "POST", "/_cloud/v1/connections/c-github-lumen/delegate");
       assert.deepEqual(delegated.map((r) => [r.status, r.body.machine_id]), [[200, "m-atlas"]]);

@@ -2,7 +2,7 @@
 import { assert, noViolations } from "../assert.mjs";
 import { auditView } from "../axe.mjs";
 import { connectorCard as card, openPage } from "../page.mjs";
-import { openedByMachine, withAgent } from "../received.mjs";
+import { openedByMachine, received, withAgent } from "../received.mjs";
 
 export const tests = [
   {
@@ -73,6 +73,64 @@ export const tests = [
         broker_user_id: "bu-fixture-42",
       });
       await auditView(page, "a machine's connected apps after a managed connection");
+      noViolations(page);
+    },
+  },
+  {
+    name: "connected apps: a machine whose sealing key is not 32 bytes shows the failure and sends nothing",
+    async run(t) {
+      const agent = await withAgent(t);
+      const page = await openPage(t.context, t.pageOrigin, agent, { hash: "#/settings/connectors" });
+      const shortKey = Buffer.alloc(31, 7).toString("base64");
+      await page.route("**/v1/machines", async (route) => {
+        const reply = await route.fetch();
+        const body = await reply.json();
+        body.machines = body.machines.map((m) => ({ ...m, seal_pubkey: shortKey }));
+        await route.fulfill({ response: reply, json: body });
+      });
+      await page.locator("[data-testid=connector-target]").selectOption("m-atlas");
+      const notion = page.locator("[data-testid=connectors][data-machine=m-atlas] .connector-card[data-connector=notion]");
+      await notion.waitFor();
+      await notion.locator("input[name=api_key]").fill("ntn_secret_token_1104");
+      await notion.getByRole("button", { name: "Connect", exact: true }).click();
+      await notion.getByRole("alert").filter({ hasText: "bad sealing key" }).waitFor();
+      assert.equal(await notion.getByRole("button", { name: "Connect", exact: true }).isEnabled(), true, "the card is not left busy");
+      assert.deepEqual(received(agent, "POST", /connect-sealed$/), [], "nothing was sent");
+      await auditView(page, "a machine's connected apps after a bad sealing key");
+      noViolations(page);
+    },
+  },
+  {
+    name: "connected apps: moving a connection delegates, copies its profiles to the machine and forgets it here; a refusal names its reason",
+    async run(t) {
+      const agent = await withAgent(t);
+      const page = await openPage(t.context, t.pageOrigin, agent, { hash: "#/settings/connectors" });
+      const slack = card(page, "slack");
+      await slack.locator(".connector-move").waitFor();
+      await slack.locator(".connector-move").getByRole("button", { name: "Move" }).click();
+      await slack
+        .getByRole("alert")
+        .filter({ hasText: "Slack renews its sign-in through Brimly Tessaro Cloud, which this machine can't do yet — it can't move." })
+        .waitFor();
+      await auditView(page, "a connection that cannot move");
+
+      const gmail = card(page, "gmail");
+      await gmail.locator(".connector-move").getByRole("button", { name: "Move" }).click();
+      const confirm = gmail.getByRole("group", { name: "Move" });
+      await confirm.getByText("Move Gmail to Atlas workstation?", { exact: false }).waitFor();
+      await auditView(page, "the confirmation of a move");
+      await confirm.getByRole("button", { name: "Move" }).click();
+      await page.locator(".connector-card[data-connector=gmail][data-connected=false]").waitFor();
+      const steps = agent
+        .records()
+        .filter((r) => r.event === "http" && r.method === "POST" && /connectors\/gmail\/(delegate|forget-local)$|m-atlas\/secrets$/.test(r.path))
+        .map((r) => [r.path, r.body]);
+      assert.deepEqual(steps, [
+        // The recorder hides key-looking values; the machine's key was sent.
+        ["/v1/connectors/gmail/delegate", { seal_pubkey: "<redacted>" }],
+        ["/v1/machines/m-atlas/secrets", { profiles: ["gmail-dana"] }],
+        ["/v1/connectors/gmail/forget-local", {}],
+      ]);
       noViolations(page);
     },
   },

@@ -1,7 +1,7 @@
 import { sealForMachine } from "../crypto/sealForMachine";
 import { apiBase, base, machineBase, pathParam } from "./addresses";
 import { getJson, isObject, text, type JsonObject } from "./json";
-import { patchResult, postResult, resultRequest } from "./result";
+import { patchResult, postResult, replyError, resultRequest } from "./result";
 
 export const CONNECTORS_UNAVAILABLE = "Connected apps are temporarily unavailable.";
 export const MACHINE_UNREACHABLE = "machine unreachable";
@@ -95,7 +95,12 @@ export const answerUnauthorized = (c: string, user: string, action: string) =>
   postResult(local(`${named(c)}/unauthorized/${pathParam(user)}`), { action });
 export const disconnectAccount = (c: string, account: string) => postResult(local(`${named(c)}/accounts/${pathParam(account)}/disconnect`));
 export const makeAccountDefault = (c: string, account: string) => postResult(local(`${named(c)}/accounts/${pathParam(account)}/default`));
-export const getHandoffInfo = (c: string) => resultRequest(local(`${named(c)}/handoff-info`));
+/** The hand-off information; `ok` false is an answer too (its `reason` says why it can't move). */
+export async function getHandoffInfo(c: string): Promise<JsonObject> {
+  const { ok, status, body } = await getJson(local(`${named(c)}/handoff-info`));
+  if (!ok) throw new Error(replyError(status, body));
+  return body;
+}
 export function delegate(c: string, sealPubkey?: string, machineId?: string) {
   const payload: JsonObject = {};
   if (sealPubkey) payload.seal_pubkey = sealPubkey;

@@ -46,7 +46,8 @@ export function ConnectorCard({ connector, machine, machines, onChanged, onList 
   const run = (action: () => Promise<unknown>) => {
     setBusy(true);
     setError(null);
-    action()
+    // An action may throw before it has a promise (a machine's sealing key that does not decode).
+    new Promise((resolve) => resolve(action()))
       .then(onChanged, (failure: unknown) => setError(errorText(failure)))
       .finally(() => setBusy(false));
   };
