@@ -13,6 +13,7 @@ import { getPhoneState, PHONE_FAILED } from "./phone";
 import { INVALID_PREVIEW, previewAddress } from "./previews";
 import { getTranslationState, translate, TRANSLATION_FAILED } from "./translation";
 import { getStudioState, STUDIO_UNAVAILABLE } from "./studio";
+import { recordFetch, stopRecordingFetch } from "../test/recordFetch";
 
 const segment = (n: number) => "a".repeat(n);
 
@@ -169,5 +170,24 @@ describe("time limits and headers", () => {
     await vi.advanceTimersByTimeAsync(1);
     await expect(result).rejects.toThrow(message);
     expect(new Headers(fetcher.mock.calls[0]![1]?.headers).get("Content-Type")).toBe("application/json");
+  });
+});
+
+describe("failure statuses of the product services", () => {
+  afterEach(stopRecordingFetch);
+
+  it.each([
+    ["a text detail", { detail: "Port 8188 is in use." }, "Port 8188 is in use."],
+    ["an object detail", { detail: { code: "busy" } }, PHONE_FAILED],
+    ["an empty detail", { detail: "" }, PHONE_FAILED],
+    ["no detail", { error: "nope" }, PHONE_FAILED],
+  ])("%s", async (_, body, message) => {
+    recordFetch([{ status: 500, body }]);
+    await expect(getPhoneState()).rejects.toThrow(message);
+  });
+
+  it("a studio row fails with its code", async () => {
+    recordFetch([{ status: 409, body: { detail: "studio_timeout" } }]);
+    await expect(getStudioState()).rejects.toThrow("studio_timeout");
   });
 });

@@ -1,5 +1,5 @@
 // The agent server's product services under /v1/brimly: every request carries a JSON content
-// type (GET included), POSTs a JSON body, and fails with its family's fixed text.
+// type (GET included), POSTs a JSON body, and fails with the reply's `detail` text or its family's fixed text.
 import { base } from "./addresses";
 import { apiFetch } from "./client";
 import { readJsonReply, type JsonObject, type JsonReply } from "./json";
@@ -50,10 +50,10 @@ export async function serviceReply(path: string, request: ServiceRequest): Promi
   }
 }
 
-/** The reply's body; a failure status rejects with the fixed text too. */
+/** The reply's body; a failure status rejects with the reply's text `detail`, else the fixed text. */
 export async function serviceRequest(path: string, request: ServiceRequest): Promise<JsonObject> {
   const reply = await serviceReply(path, request);
-  if (!reply.ok) throw new Error(request.failure);
+  if (!reply.ok) throw new Error(typeof reply.body.detail === "string" && reply.body.detail ? reply.body.detail : request.failure);
   return reply.body;
 }
 

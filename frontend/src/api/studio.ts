@@ -1,5 +1,5 @@
 import { isObject } from "./json";
-import { serviceReply } from "./productServices";
+import { serviceRequest } from "./productServices";
 
 export interface StudioState {
   installed: boolean;
@@ -11,12 +11,8 @@ export interface StudioState {
 export const STUDIO_UNAVAILABLE = "studio_unavailable";
 const STUDIO_TIMEOUT_MS = 20_000;
 
-/** Fails with the reply's text `detail`, else with the studio's generic code. */
-async function studioRequest(path: string, post: boolean) {
-  const reply = await serviceReply(`/studio${path}`, { method: post ? "POST" : "GET", failure: STUDIO_UNAVAILABLE, timeoutMs: STUDIO_TIMEOUT_MS });
-  if (!reply.ok) throw new Error(typeof reply.body.detail === "string" ? reply.body.detail : STUDIO_UNAVAILABLE);
-  return reply.body;
-}
+const studioRequest = (path: string, post: boolean) =>
+  serviceRequest(`/studio${path}`, { method: post ? "POST" : "GET", failure: STUDIO_UNAVAILABLE, timeoutMs: STUDIO_TIMEOUT_MS });
 
 export function readStudioState(body: unknown): StudioState {
   const value = isObject(body) ? body : {};

@@ -11,15 +11,36 @@ import {
 import { STUDIO_INSTALL_PAGE } from "../../config";
 import { invokeRequired } from "../../shell/invoke";
 import { openExternal } from "../../shell/opener";
+import { isDesktopMode } from "../../shell/pageApi";
 import "../updates/updates.css";
-import { STUDIO_POLL_MS, studioActions, studioErrorCode, studioErrorKey, studioStatusKey } from "./studioRules";
+import {
+  STUDIO_POLL_MS,
+  studioActions,
+  studioCommand,
+  studioErrorKey,
+  studioFailure,
+  studioStatusKey,
+  type StudioFailure,
+} from "./studioRules";
 
-/** The tools page that starts, opens and stops the creation studio. */
+/** The tools page of the creation studio, whose window only the desktop app can show. */
 export function StudioPage() {
+  const { t } = useTranslation();
+  if (isDesktopMode()) return <DesktopStudioPage />;
+  return (
+    <div className="settings-group studio-page" data-testid="studio" data-state="desktop-only">
+      <h3>{t("studio.title")}</h3>
+      <p className="muted section-unavailable">{t("studio.desktopOnly")}</p>
+    </div>
+  );
+}
+
+/** Starts, opens and stops the creation studio. */
+function DesktopStudioPage() {
   const { t } = useTranslation();
   const [state, setState] = useState<StudioState | null>(null);
   const [readFailed, setReadFailed] = useState(false);
-  const [actionError, setActionError] = useState<string | null>(null);
+  const [actionError, setActionError] = useState<StudioFailure | null>(null);
   const [busy, setBusy] = useState(false);
   const live = useRef(true);
   const reading = useRef(false);
@@ -55,7 +76,7 @@ export function StudioPage() {
     try {
       await action();
     } catch (failure) {
-      if (live.current) setActionError(studioErrorCode(failure));
+      if (live.current) setActionError(studioFailure(failure));
     } finally {
       if (live.current) setBusy(false);
       void read();
@@ -66,16 +87,16 @@ export function StudioPage() {
   const open = () =>
     act(async () => {
       const url = await openStudioOnServer();
-      await invokeRequired("open_creation_studio", { url });
+      await studioCommand(() => invokeRequired("open_creation_studio", { url }));
     });
   const stop = () =>
     act(async () => {
-      await invokeRequired("close_creation_studio");
+      await studioCommand(() => invokeRequired("close_creation_studio"));
       await stopStudioOnServer();
     });
 
   const actions = studioActions(state);
-  const code = actionError ?? state?.error ?? (readFailed ? STUDIO_UNAVAILABLE : null);
+  const shown: StudioFailure | null = actionError ?? (state?.error ? { code: state.error } : readFailed ? { code: STUDIO_UNAVAILABLE } : null);
 
   return (
     <div className="settings-group studio-page" data-testid="studio" data-state={studioStatusKey(state).split(".")[1]}>
@@ -83,9 +104,9 @@ export function StudioPage() {
         <div className="setting-text">
           <h3>{t("studio.title")}</h3>
           <p data-testid="studio-status">{t(studioStatusKey(state))}</p>
-          {code && (
-            <p className="form-error" role="alert" data-code={code}>
-              {t(studioErrorKey(code))}
+          {shown && (
+            <p className="form-error" role="alert" data-code={"code" in shown ? shown.code : undefined}>
+              {"code" in shown ? t(studioErrorKey(shown.code)) : shown.text}
             </p>
           )}
         </div>

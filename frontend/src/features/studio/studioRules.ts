@@ -23,6 +23,26 @@ export function studioErrorCode(error: unknown): string {
   return error instanceof Error && error.message ? error.message : STUDIO_UNAVAILABLE;
 }
 
+/** A shell command's rejection, whose text reaches the user as it stands. */
+export class StudioCommandFailure extends Error {}
+
+/** Runs a shell command of the studio; its rejection keeps the command's own text. */
+export async function studioCommand(call: () => Promise<unknown>): Promise<void> {
+  try {
+    await call();
+  } catch (failure) {
+    const text = failure instanceof Error ? failure.message : typeof failure === "string" ? failure : "";
+    throw text ? new StudioCommandFailure(text) : new Error(STUDIO_UNAVAILABLE);
+  }
+}
+
+/** What a failed action shows: the studio's code for its agent-server rows, a command's own text. */
+export type StudioFailure = { code: string } | { text: string };
+
+export function studioFailure(error: unknown): StudioFailure {
+  return error instanceof StudioCommandFailure ? { text: error.message } : { code: studioErrorCode(error) };
+}
+
 export function studioStatusKey(state: StudioState | null): string {
   if (!state) return "studio.checking";
   if (state.ready) return "studio.ready";
