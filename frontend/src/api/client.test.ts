@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { apiFetch, resetUnauthorizedThrottleForTesting } from "./client";
+import { apiFetch, DEFAULT_REQUEST_LIMIT_MS, RequestTimeoutError, resetUnauthorizedThrottleForTesting } from "./client";
 
 const BASE = "http://127.0.0.1:4321";
 let fetchMock: ReturnType<typeof vi.fn>;
@@ -39,7 +39,8 @@ describe("apiFetch headers", () => {
     expect(headers.get("X-Taskhand-Token")).toBe("f".repeat(64));
     expect(headers.get("X-VYX-Org")).toBe("org_7");
     expect(headers.get("A")).toBe("1");
-    expect(init).toMatchObject({ method: "POST", body: "x", signal, cache: "no-store" });
+    expect(init).toMatchObject({ method: "POST", body: "x", cache: "no-store" });
+    expect(init.signal?.aborted).toBe(false);
   });
 
   it("sends no token header without a token and no organisation header without one", async () => {
@@ -82,5 +83,48 @@ describe("apiFetch and a lost authorisation", () => {
     fetchMock.mockResolvedValue(new Response("{}", { status: 403 }));
     await apiFetch(`${BASE}/v1/settings`);
     expect(unauthorized).toBe(0);
+  });
+});
+
+describe("apiFetch time limits", () => {
+  // A server that accepts the request and never answers: only an abort ends the wait.
+  const neverAnswers = async (_url: string, init: RequestInit) =>
+    new Promise<Response>((_, fail) => init.signal?.addEventListener("abort", () => fail(new DOMException("aborted", "AbortError"))));
+
+  const outcome = (request: Promise<Response>) => request.then(() => "answered", (failure: unknown) => failure);
+
+  it("fails like a network failure once its limit passes", async () => {
+    fetchMock.mockImplementation(neverAnswers);
+    const cases: Array<[RequestInit & { timeoutMs?: number }, number]> = [
+      [{}, DEFAULT_REQUEST_LIMIT_MS],
+      [{ timeoutMs: 10_000 }, 10_000],
+      [{ timeoutMs: 360_000 }, 360_000],
+    ];
+    for (const [init, limit] of cases) {
+      const result = outcome(apiFetch(`${BASE}/v1/sessions`, init));
+      await vi.advanceTimersByTimeAsync(limit - 1);
+      let settled: unknown = "pending";
+      void result.then((r) => (settled = r));
+      await Promise.resolve();
+      expect(settled).toBe("pending");
+      await vi.advanceTimersByTimeAsync(1);
+      const failure = await result;
+      expect(failure).toBeInstanceOf(RequestTimeoutError);
+      expect(failure).toBeInstanceOf(TypeError);
+    }
+  });
+
+  it("passes the caller's own abort through and waits without a limit when told to", async () => {
+    fetchMock.mockImplementation(neverAnswers);
+    const caller = new AbortController();
+    const cancelled = outcome(apiFetch(`${BASE}/v1/sessions`, { signal: caller.signal }));
+    caller.abort();
+    expect(((await cancelled) as Error).name).toBe("AbortError");
+
+    const picker = outcome(apiFetch(`${BASE}/v1/workspaces/pick`, { method: "POST", timeoutMs: null }));
+    let settled = false;
+    void picker.then(() => (settled = true));
+    await vi.advanceTimersByTimeAsync(10 * DEFAULT_REQUEST_LIMIT_MS);
+    expect(settled).toBe(false);
   });
 });

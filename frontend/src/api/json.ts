@@ -1,4 +1,4 @@
-import { apiFetch } from "./client";
+import { apiFetch, type ApiRequestInit } from "./client";
 
 export type JsonObject = Record<string, unknown>;
 
@@ -42,11 +42,11 @@ export async function readJsonReply(response: Response): Promise<JsonReply> {
   return { status: response.status, ok: response.ok, body: isObject(body) ? body : {} };
 }
 
-export async function getJson(url: string, init: RequestInit = {}): Promise<JsonReply> {
+export async function getJson(url: string, init: ApiRequestInit = {}): Promise<JsonReply> {
   return readJsonReply(await apiFetch(url, init));
 }
 
-export function jsonBody(payload: unknown, init: RequestInit = {}): RequestInit {
+export function jsonBody(payload: unknown, init: ApiRequestInit = {}): ApiRequestInit {
   const headers = new Headers(init.headers);
   headers.set("Content-Type", "application/json");
   return { ...init, headers, body: JSON.stringify(payload) };

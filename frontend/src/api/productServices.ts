@@ -1,13 +1,13 @@
 // The agent server's product services under /v1/brimly: every request carries a JSON content
 // type (GET included), POSTs a JSON body, and fails with the reply's `detail` text or its family's fixed text.
 import { base } from "./addresses";
-import { apiFetch } from "./client";
+import { apiFetch, type ApiRequestInit } from "./client";
 import { readJsonReply, type JsonObject, type JsonReply } from "./json";
 
 export interface ServiceRequest {
   method?: "GET" | "POST";
   body?: unknown;
-  /** Aborts the request after this many ms. */
+  /** Aborts the request after this many ms instead of the request function's default. */
   timeoutMs?: number;
   signal?: AbortSignal;
   /** The family's fixed failure text. */
@@ -17,36 +17,16 @@ export interface ServiceRequest {
 
 export type ServiceReply = JsonReply;
 
-/** Aborts when the caller aborts or the time is up; `done` clears the timer. */
-export function requestSignal(timeoutMs?: number, caller?: AbortSignal): { signal?: AbortSignal; done: () => void } {
-  if (timeoutMs === undefined) return { signal: caller, done: () => undefined };
-  const controller = new AbortController();
-  const timer = setTimeout(() => controller.abort(new DOMException("timed out", "TimeoutError")), timeoutMs);
-  const onAbort = () => controller.abort(caller?.reason);
-  if (caller?.aborted) controller.abort(caller.reason);
-  caller?.addEventListener("abort", onAbort, { once: true });
-  return {
-    signal: controller.signal,
-    done: () => {
-      clearTimeout(timer);
-      caller?.removeEventListener("abort", onAbort);
-    },
-  };
-}
-
 /** The raw reply of a request; rejects with the fixed text only when no answer came. */
 export async function serviceReply(path: string, request: ServiceRequest): Promise<ServiceReply> {
   const method = request.method ?? "GET";
-  const { signal, done } = requestSignal(request.timeoutMs, request.signal);
-  const init: RequestInit = { method, headers: { "Content-Type": "application/json" }, signal };
+  const init: ApiRequestInit = { method, headers: { "Content-Type": "application/json" }, signal: request.signal, timeoutMs: request.timeoutMs };
   if (method === "POST") init.body = JSON.stringify(request.body ?? {});
   if (request.noStore) init.cache = "no-store";
   try {
     return await readJsonReply(await apiFetch(`${base()}/v1/brimly${path}`, init));
   } catch {
     throw new Error(request.failure);
-  } finally {
-    done();
   }
 }
 

@@ -34,9 +34,9 @@ export function knownCapabilities(): Capabilities {
   return lastCapabilities;
 }
 
-/** Rejects on a network failure or a failure status: the caller retries. */
-export async function getHealth(): Promise<Health> {
-  const response = await apiFetch(`${base()}/v1/health`);
+/** Rejects on a network failure, a failure status or when `timeoutMs` passes: the caller retries. */
+export async function getHealth(timeoutMs?: number): Promise<Health> {
+  const response = await apiFetch(`${base()}/v1/health`, { timeoutMs });
   if (!response.ok) throw new HttpStatusError(`health: ${response.status}`, response.status);
   let body: unknown = {};
   try {

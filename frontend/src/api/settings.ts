@@ -68,7 +68,7 @@ export function readSettings(body: JsonObject): AgentSettings {
 }
 
 export async function getSettings(machineId?: string | null): Promise<AgentSettings> {
-  const { body } = await getJson(`${apiBase(machineId)}/v1/settings`, { signal: AbortSignal.timeout(SETTINGS_TIMEOUT_MS) });
+  const { body } = await getJson(`${apiBase(machineId)}/v1/settings`, { timeoutMs: SETTINGS_TIMEOUT_MS });
   return readSettings(body);
 }
 

@@ -15,7 +15,8 @@ export async function getRecentWorkspaces(machineId?: string | null): Promise<Re
 
 /** The agent server's own folder picker, used outside desktop mode. */
 export async function pickWorkspaceOnServer(): Promise<string | null> {
-  const { body } = await getJson(`${base()}/v1/workspaces/pick`, { method: "POST" });
+  // The picker waits for the user, however long that takes.
+  const { body } = await getJson(`${base()}/v1/workspaces/pick`, { method: "POST", timeoutMs: null });
   const path = text(body.path);
   return body.ok !== false && path ? path : null;
 }

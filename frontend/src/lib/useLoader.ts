@@ -8,6 +8,8 @@ export interface Loaded<T> {
   data: T | null;
   error: string | null;
   reload: () => void;
+  /** Loads again unless a load is still running: for a timer, so a slow server never piles up reads. */
+  refresh: () => void;
 }
 
 /**
@@ -39,8 +41,14 @@ export function useLoader<T>(load: (signal: AbortSignal) => Promise<T>, key: str
       .catch((failure: unknown) => {
         if (mine !== generation.current) return;
         setError(failure instanceof Error ? failure.message : String(failure));
+      })
+      .finally(() => {
+        if (running.current === controller) running.current = null;
       });
   }, []);
+  const refresh = useCallback(() => {
+    if (!running.current) reload();
+  }, [reload]);
 
   useEffect(() => {
     const counter = generation;
@@ -57,7 +65,7 @@ export function useLoader<T>(load: (signal: AbortSignal) => Promise<T>, key: str
     window.addEventListener(event, reload);
     return () => window.removeEventListener(event, reload);
   }, [event, reload]);
-  return { data, error, reload };
+  return { data, error, reload, refresh };
 }
 
 /** Runs one action at a time and keeps its failure text for the view. */

@@ -7,6 +7,7 @@ import type { Machine } from "../../api/machines";
 import { knownCloudBase } from "../../api/service";
 import { BAD_SEALING_KEY, machineKey, sealForMachine } from "../../crypto/sealForMachine";
 import { apiToken } from "../../shell/globals";
+import { singleFlight } from "../../lib/singleFlight";
 
 export const POPUP_NAME = "taskhand-connect";
 export const POPUP_FEATURES = "width=640,height=760";
@@ -149,21 +150,23 @@ export function waitForGrant(deps: WaitDeps): ManagedWait {
     );
   };
 
-  const timer = setInterval(() => {
-    if (ended) return;
+  // A tick while the last read still runs is skipped, so a slow server never piles up reads.
+  const readOnce = singleFlight(() => {
     reads += 1;
     const last = reads >= WAIT_MAX_READS;
-    void deps
+    return deps
       .readConnectors()
       .then((list) => {
         if (ended) return;
         deps.onConnectors(list);
         if (list.some((c) => c.name === deps.connector && c.connected)) end({ kind: "connected" });
       })
-      .catch(() => undefined)
       .finally(() => {
         if (last && !sending) end({ kind: "gave-up" });
       });
+  });
+  const timer = setInterval(() => {
+    if (!ended) readOnce();
   }, WAIT_POLL_MS);
 
   target.addEventListener("message", onMessage);

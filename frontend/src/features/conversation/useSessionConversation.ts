@@ -6,6 +6,7 @@ import { getSessionMessages } from "../../api/sessions";
 import { sendWindowEvent, WINDOW_EVENTS } from "../../shell/events";
 import type { OutgoingAttachment } from "../../ws/clientMessages";
 import { SessionSocket } from "../../ws/SessionSocket";
+import { singleFlight } from "../../lib/singleFlight";
 import { conversationReducer, initialConversation, type ConversationAction, type TurnOutcome } from "./conversationState";
 import { shownText } from "./composerRules";
 import { outcomeOfEvent, recordTurnOutcome } from "./turnOutcomes";
@@ -119,16 +120,15 @@ export function useSessionConversation(target: SessionTarget | null, history: re
   useEffect(() => {
     if (!sessionId) return;
     let live = true;
-    const poll = () => {
-      void getAttendance(sessionId)
-        .then((attendance) => live && dispatch({ type: "attendance", attendance }))
-        .catch(() => undefined);
-      void getResolvedInboxCalls(sessionId)
-        .then((callIds) => live && dispatch({ type: "resolved", callIds }))
-        .catch(() => undefined);
-    };
+    // The next re-read starts only once both parts of the last one have answered or failed.
+    const poll = singleFlight(() =>
+      Promise.allSettled([
+        getAttendance(sessionId).then((attendance) => live && dispatch({ type: "attendance", attendance })),
+        getResolvedInboxCalls(sessionId).then((callIds) => live && dispatch({ type: "resolved", callIds })),
+      ]),
+    );
     poll();
-    pollInbox.current = poll;
+    pollInbox.current = poll.again;
     const timer = window.setInterval(poll, INBOX_POLL_MS);
     return () => {
       live = false;

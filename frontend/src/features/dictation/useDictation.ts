@@ -4,6 +4,7 @@ import { useWindowEvent, WINDOW_EVENTS } from "../../shell/events";
 import { isDesktopMode } from "../../shell/pageApi";
 import { requestSettings } from "../frame/settingsRequest";
 import { cancelDictation, dictationLevel, getDictationStatus, startDictation, stopDictation } from "./dictationCommands";
+import { singleFlight } from "../../lib/singleFlight";
 import {
   errorMessage,
   isUsable,
@@ -72,11 +73,12 @@ export function useDictation({ onTranscript, focus }: DictationOptions): Dictati
     if (!recording) return;
     const began = Date.now();
     const timer = window.setInterval(() => setElapsedMs(Date.now() - began), TIMER_TICK_MS);
-    const poll = window.setInterval(() => {
-      void dictationLevel().then((reading) => {
+    const readLevel = singleFlight(() =>
+      dictationLevel().then((reading) => {
         if (live.current) setLevels((current) => pushLevel(current, reading));
-      });
-    }, LEVEL_POLL_MS);
+      }),
+    );
+    const poll = window.setInterval(readLevel, LEVEL_POLL_MS);
     const onKey = (event: KeyboardEvent) => {
       if (event.key !== "Escape") return;
       void cancelDictation().then(refresh);

@@ -1,4 +1,5 @@
 import { useCallback, useEffect, useRef, useState } from "react";
+import { singleFlight } from "../../lib/singleFlight";
 import { getMachineInbox, getSessionInbox, resolveInboxItem, type InboxItem } from "../../api/inbox";
 import type { Machine } from "../../api/machines";
 import { sendWindowEvent, useWindowEvent, WINDOW_EVENTS } from "../../shell/events";
@@ -34,31 +35,41 @@ export function useInbox(scope: InboxScope) {
   const scopeKey = scope.kind === "session" ? `s:${scope.sessionId}` : `all:${scope.machines.map((m) => `${m.id}=${m.connected}`).join(",")}`;
   const generation = useRef(0);
 
-  const reload = useCallback(() => {
-    const current = scopeRef.current;
-    const mine = ++generation.current;
-    const read = current.kind === "session" ? getSessionInbox(current.sessionId, "pending") : loadAllInboxes(current.machines);
-    void read.then(
-      (list) => {
-        if (mine !== generation.current) return;
-        setItems(list);
-        setError(null);
-        setLoaded(true);
-      },
-      (reason: unknown) => {
-        if (mine !== generation.current) return;
-        setError(reason instanceof Error ? reason.message : String(reason));
-        setLoaded(true);
-      },
-    );
-  }, []);
+  // One read at a time: the timer skips a tick while one runs; a new scope or an unlock reads
+  // again once it ended. An answer for a scope no longer shown is dropped.
+  const [read] = useState(() =>
+    singleFlight(() => {
+      const current = scopeRef.current;
+      const mine = generation.current;
+      const list = current.kind === "session" ? getSessionInbox(current.sessionId, "pending") : loadAllInboxes(current.machines);
+      return list.then(
+        (found) => {
+          if (mine !== generation.current) return;
+          setItems(found);
+          setError(null);
+          setLoaded(true);
+        },
+        (reason: unknown) => {
+          if (mine !== generation.current) return;
+          setError(reason instanceof Error ? reason.message : String(reason));
+          setLoaded(true);
+        },
+      );
+    }),
+  );
+  const reload = read.again;
 
   useEffect(() => {
+    const counter = generation;
+    counter.current++;
     setLoaded(false);
-    reload();
-    const timer = window.setInterval(reload, INBOX_REFRESH_MS);
-    return () => window.clearInterval(timer);
-  }, [scopeKey, reload]);
+    read.again();
+    const timer = window.setInterval(read, INBOX_REFRESH_MS);
+    return () => {
+      counter.current++;
+      window.clearInterval(timer);
+    };
+  }, [scopeKey, read]);
   useWindowEvent(WINDOW_EVENTS.inboxUnlock, reload);
 
   const resolve = useCallback(

@@ -135,12 +135,12 @@ export function ModelLibrary() {
   const library = useLoader(async () => readLibrary(await getModelLibrary()), "library");
   const models = library.data ?? [];
   const downloading = models.some((m) => m.status === "downloading");
-  const { reload } = library;
+  const { reload, refresh } = library;
   useEffect(() => {
     if (!downloading) return;
-    const timer = setInterval(reload, DOWNLOAD_POLL_MS);
+    const timer = setInterval(refresh, DOWNLOAD_POLL_MS);
     return () => clearInterval(timer);
-  }, [downloading, reload]);
+  }, [downloading, refresh]);
   return (
     <div className="settings-group model-library" data-testid="model-library">
       <h3 className="group-title">{t("productServices.library.title")}</h3>

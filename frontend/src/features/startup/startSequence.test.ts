@@ -4,7 +4,7 @@ import { getCapabilities } from "../../api/service";
 import { readSettings } from "../../api/settings";
 import { parseHash } from "../../routes/hash";
 import { sessionToRestore, updatedAtValue } from "../sessions/sessionList";
-import { HEALTH_ATTEMPTS, runStartSequence, waitForHealth, type StartDeps } from "./startSequence";
+import { defaultStartDeps, HEALTH_ATTEMPTS, HEALTH_RETRY_MS, HEALTH_TRY_LIMIT_MS, runStartSequence, waitForHealth, type StartDeps } from "./startSequence";
 
 const session = (id: string, updated_at?: string | number, extra: Partial<SessionSummary> = {}): SessionSummary => ({
   session_id: id,
@@ -36,10 +36,39 @@ describe("waiting for the agent server", () => {
     const getHealth = vi.fn(async () => {
       throw new Error("down");
     });
-    await expect(waitForHealth({ getHealth, sleep: async (ms) => void sleeps.push(ms) })).resolves.toBeUndefined();
+    await expect(waitForHealth({ getHealth, sleep: async (ms) => void sleeps.push(ms), now: () => 0 })).resolves.toBeUndefined();
     expect(getHealth).toHaveBeenCalledTimes(HEALTH_ATTEMPTS);
     expect(HEALTH_ATTEMPTS).toBe(41);
     expect(sleeps).toEqual(Array(40).fill(500));
+  });
+
+  it("a try that used up its time is followed by the next at once", async () => {
+    let clock = 0;
+    const sleeps: number[] = [];
+    const getHealth = async () => {
+      clock += HEALTH_TRY_LIMIT_MS;
+      throw new Error("timed out");
+    };
+    await waitForHealth({ getHealth, sleep: async (ms) => void sleeps.push(ms), now: () => clock });
+    expect(sleeps).toEqual(Array(40).fill(0));
+  });
+
+  it("ends after about 20 s against a server that accepts and never answers", async () => {
+    vi.useFakeTimers();
+    try {
+      const fetchMock = vi.fn(
+        (_url: string, init: RequestInit) =>
+          new Promise<Response>((_, fail) => init.signal?.addEventListener("abort", () => fail(new DOMException("aborted", "AbortError")))),
+      );
+      vi.stubGlobal("fetch", fetchMock);
+      let result: unknown = "waiting";
+      void waitForHealth(defaultStartDeps).then((health) => (result = health));
+      await vi.advanceTimersByTimeAsync(HEALTH_ATTEMPTS * HEALTH_RETRY_MS + 100);
+      expect(result).toBeUndefined();
+      expect(fetchMock).toHaveBeenCalledTimes(HEALTH_ATTEMPTS);
+    } finally {
+      vi.useRealTimers();
+    }
   });
 
   it("goes on as soon as health answers", async () => {

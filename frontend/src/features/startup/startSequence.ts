@@ -10,6 +10,9 @@ import { agentNeedsWorkspace, DEFAULT_AGENT } from "./agents";
 
 export const HEALTH_ATTEMPTS = 41;
 export const HEALTH_RETRY_MS = 500;
+// Each try gets its own limit and the next one begins 500 ms after the last began, so the
+// tries end after about 20 s even when the server accepts connections and never answers.
+export const HEALTH_TRY_LIMIT_MS = 500;
 
 export interface StartDeps {
   getHealth: () => Promise<Health>;
@@ -21,10 +24,11 @@ export interface StartDeps {
   getRecentWorkspaces: () => Promise<RecentWorkspace[]>;
   getPersonas: () => Promise<{ personas: Persona[] }>;
   sleep: (ms: number) => Promise<void>;
+  now?: () => number;
 }
 
 export const defaultStartDeps: StartDeps = {
-  getHealth,
+  getHealth: () => getHealth(HEALTH_TRY_LIMIT_MS),
   getCapabilities,
   getSettings: () => getSettings(),
   listMachines,
@@ -56,12 +60,14 @@ export interface StartResult {
 }
 
 /** Waits for the agent server; undefined once every attempt failed. */
-export async function waitForHealth(deps: Pick<StartDeps, "getHealth" | "sleep">): Promise<Health | undefined> {
+export async function waitForHealth(deps: Pick<StartDeps, "getHealth" | "sleep" | "now">): Promise<Health | undefined> {
+  const now = deps.now ?? Date.now;
   for (let attempt = 0; attempt < HEALTH_ATTEMPTS; attempt++) {
+    const began = now();
     try {
       return await deps.getHealth();
     } catch {
-      if (attempt + 1 < HEALTH_ATTEMPTS) await deps.sleep(HEALTH_RETRY_MS);
+      if (attempt + 1 < HEALTH_ATTEMPTS) await deps.sleep(Math.max(0, HEALTH_RETRY_MS - (now() - began)));
     }
   }
   return undefined;
