@@ -1,6 +1,5 @@
 #include "account_settings/account_settings.hpp"
 
-#include <fcntl.h>
 #include <fmt/format.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -36,22 +35,15 @@ std::string default_config_text(const AccountSettingsDefaults& defaults) {
 namespace {
 
 // Long enough for any launch to finish its few file steps; a launch stopped
-// while holding the lock must not hang the next one, which then only skips
-// the clean-up.
+// while holding the lock must not hang the next one.
 constexpr std::chrono::milliseconds LOCK_WAIT{2000};
 
-// A new file only, never through a symbolic link.
-util::UniqueFd create_new_file(const std::string& path) {
-    return util::UniqueFd(
-        ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-}
-
-// Writes everything and flushes it to stable storage; the descriptor is closed either way.
-std::expected<void, std::string> write_synced(util::UniqueFd fd, std::string_view text) {
-    if (auto written = util::write_all(fd.get(), text); !written) {
+// Writes everything and flushes it to stable storage.
+std::expected<void, std::string> write_synced(int fd, std::string_view text) {
+    if (auto written = util::write_all(fd, text); !written) {
         return written;
     }
-    if (::fsync(fd.get()) != 0) {
+    if (::fsync(fd) != 0) {
         return std::unexpected(util::os_error_text(errno));
     }
     return {};
@@ -63,23 +55,28 @@ void run(const std::function<void()>& hook) {
     }
 }
 
+PlacementCalls placement_calls(const ConfigFileHooks& hooks) {
+    PlacementCalls calls = system_placement_calls();
+    if (hooks.rename_no_replace) {
+        calls.rename_no_replace = hooks.rename_no_replace;
+    }
+    if (hooks.hard_link) {
+        calls.hard_link = hooks.hard_link;
+    }
+    return calls;
+}
+
 // A whole synced temporary file beside the target, or its error; the file is
 // removed again when it could not be completed.
-std::expected<std::string, std::string> write_temporary(const std::string& directory,
-                                                        std::string_view text,
-                                                        const ConfigFileHooks& hooks) {
-    auto name = new_temporary_config_name();
-    if (!name) {
-        return std::unexpected(name.error());
-    }
-    std::string temporary = util::join_path(directory, *name);
-    util::UniqueFd fd = create_new_file(temporary);
-    if (!fd) {
-        return std::unexpected(util::os_error_text(errno));
+std::expected<OwnTemporary, std::string> write_temporary(const std::string& directory,
+                                                         std::string_view text,
+                                                         const ConfigFileHooks& hooks) {
+    auto temporary = OwnTemporary::create(directory);
+    if (!temporary) {
+        return temporary;
     }
     run(hooks.after_create);
-    if (auto written = write_synced(std::move(fd), text); !written) {
-        ::unlink(temporary.c_str());
+    if (auto written = write_synced(temporary->fd(), text); !written) {
         return std::unexpected(written.error());
     }
     return temporary;
@@ -96,23 +93,19 @@ std::expected<void, std::string> replace_if_unchanged(const std::string& directo
     if (!temporary) {
         return std::unexpected(temporary.error());
     }
-    auto outcome = [&]() -> std::expected<void, std::string> {
-        run(hooks.before_recheck);
-        auto current = read_regular_utf8(config_path);
-        if (!current) {
-            return std::unexpected(current.error());
-        }
-        if (*current != old_text) {
-            // Another writer got there first; its file wins.
-            return {};
-        }
-        if (::rename(temporary->c_str(), config_path.c_str()) != 0) {
-            return std::unexpected(util::os_error_text(errno));
-        }
+    run(hooks.before_recheck);
+    auto current = read_regular_utf8(config_path);
+    if (!current) {
+        return std::unexpected(current.error());
+    }
+    if (*current != old_text) {
+        // Another writer got there first; its file wins.
         return {};
-    }();
-    ::unlink(temporary->c_str());
-    return outcome;
+    }
+    if (::rename(temporary->path().c_str(), config_path.c_str()) != 0) {
+        return std::unexpected(util::os_error_text(errno));
+    }
+    return {};
 }
 
 std::expected<void, std::string> migrate_existing(const std::string& directory,
@@ -123,10 +116,6 @@ std::expected<void, std::string> migrate_existing(const std::string& directory,
     if (S_ISLNK(info.st_mode)) {
         return {};
     }
-    // A FIFO or device is refused before it is opened, like a directory.
-    if (!S_ISREG(info.st_mode)) {
-        return std::unexpected(not_regular_text(info.st_mode));
-    }
     auto text = read_regular_utf8(config_path);
     if (!text) {
         return std::unexpected(text.error());
@@ -134,8 +123,27 @@ std::expected<void, std::string> migrate_existing(const std::string& directory,
     if (!needs_connection_migration(*text, defaults)) {
         return {};
     }
-    return replace_if_unchanged(directory, config_path, *text, std::string(CONNECTION_LINE) + *text,
-                                hooks);
+    return replace_if_unchanged(directory, config_path, *text, with_connection_line(*text), hooks);
+}
+
+// Where the file system can give no name without replacing, the file is
+// created under its own name, exclusively, and written there; a crash
+// mid-write can then leave it short.
+std::expected<Placed, std::string> create_in_place(const std::string& config_path,
+                                                   std::string_view text) {
+    util::UniqueFd fd = create_new_file(config_path);
+    if (!fd) {
+        if (errno == EEXIST) {
+            return Placed::NameTaken;
+        }
+        return std::unexpected(util::os_error_text(errno));
+    }
+    if (auto written = write_synced(fd.get(), text); !written) {
+        fd.reset();
+        ::unlink(config_path.c_str());
+        return std::unexpected(written.error());
+    }
+    return Placed::Yes;
 }
 
 // The default file appears whole or not at all: it is written and synced under
@@ -145,13 +153,16 @@ std::expected<Placed, std::string> create_default(const std::string& directory,
                                                   const std::string& config_path,
                                                   const AccountSettingsDefaults& defaults,
                                                   const ConfigFileHooks& hooks) {
-    auto temporary = write_temporary(directory, default_config_text(defaults), hooks);
-    if (!temporary) {
-        return std::unexpected(temporary.error());
-    }
-    auto placed = place_without_replacing(*temporary, config_path);
-    if (!placed) {
-        ::unlink(temporary->c_str());
+    const std::string text = default_config_text(defaults);
+    auto placed = [&]() -> std::expected<Placed, std::string> {
+        auto temporary = write_temporary(directory, text, hooks);
+        if (!temporary) {
+            return std::unexpected(temporary.error());
+        }
+        return place_without_replacing(temporary->path(), config_path, placement_calls(hooks));
+    }();
+    if (placed && *placed == Placed::Unsupported) {
+        return create_in_place(config_path, text);
     }
     return placed;
 }
@@ -193,10 +204,9 @@ std::expected<void, std::string> prepare_config_file_for_testing(
     if (auto created = util::create_directories(directory); !created) {
         return created;
     }
-    auto lock = StateDirLock::acquire(directory, hooks.lock_wait.value_or(LOCK_WAIT));
-    if (lock) {
-        remove_leftover_temporaries(directory);
-    }
+    // Held until the file is prepared; a launch that cannot have it goes on.
+    const auto lock = StateDirLock::acquire(directory, hooks.lock_wait.value_or(LOCK_WAIT));
+    remove_leftover_temporaries(directory);
     return prepare_locked(directory, defaults, hooks);
 }
 

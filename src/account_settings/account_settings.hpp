@@ -32,19 +32,23 @@ struct AccountSettingsDefaults {
 
 // Creates or migrates <directory>/config.toml. A file left alone on purpose is
 // success; the error is the description for the report line. Launches over one
-// directory take turns through a lock on it, under which the temporary files
-// of a launch that died are removed first.
+// directory take turns through a lock on it; the temporary files of launches
+// that died are removed first.
 [[nodiscard]] std::expected<void, std::string> prepare_config_file(
     const std::string& directory,
     const AccountSettingsDefaults& defaults);
 
 // Points where a test steps in: a crash between creating a file and writing it,
-// another writer just before the file is read the second time, and how long
-// to wait for a launch that holds the state directory's lock.
+// another writer just before the file is read the second time, how long to
+// wait for a launch that holds the state directory's lock, and stand-ins for
+// the no-replace rename and the hard link (0, or -1 with errno; empty: the
+// system's own).
 struct ConfigFileHooks {
     std::function<void()> after_create;
     std::function<void()> before_recheck;
     std::optional<std::chrono::milliseconds> lock_wait;
+    int (*rename_no_replace)(const char* from, const char* to) = nullptr;
+    int (*hard_link)(const char* from, const char* to) = nullptr;
 };
 
 [[nodiscard]] std::expected<void, std::string> prepare_config_file_for_testing(

@@ -24,4 +24,15 @@ bool needs_connection_migration(std::string_view text, const AccountSettingsDefa
            !document.contains("cloud_database_connection");
 }
 
+std::string with_connection_line(std::string_view text) {
+    // Behind the new line the mark would be a stray character that no TOML
+    // reader accepts.
+    constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
+    const std::size_t mark = text.starts_with(BYTE_ORDER_MARK) ? BYTE_ORDER_MARK.size() : 0;
+    std::string migrated(text.substr(0, mark));
+    migrated += CONNECTION_LINE;
+    migrated += text.substr(mark);
+    return migrated;
+}
+
 }  // namespace shell

@@ -9,6 +9,16 @@
 #include "util/fd.hpp"
 
 namespace util {
+namespace {
+
+std::string not_regular_text(unsigned mode) {
+    if (S_ISDIR(mode)) {
+        return os_error_text(EISDIR);
+    }
+    return "not a regular file";
+}
+
+}  // namespace
 
 std::string join_path(std::string_view first, std::string_view second) {
     std::string joined(first);
@@ -23,6 +33,33 @@ std::expected<std::string, std::string> read_file(const std::string& path) {
     UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (!fd) {
         return std::unexpected(os_error_text(errno));
+    }
+    return read_all(fd.get());
+}
+
+std::expected<std::string, std::string> read_regular_file(const std::string& path, Links links) {
+    // Looked at before the open: opening a FIFO waits for a writer, and opening a
+    // device can act on it.
+    struct stat info {};
+    const int looked =
+        links == Links::Follow ? ::stat(path.c_str(), &info) : ::lstat(path.c_str(), &info);
+    if (looked != 0) {
+        return std::unexpected(os_error_text(errno));
+    }
+    if (!S_ISREG(info.st_mode) && !S_ISLNK(info.st_mode)) {
+        return std::unexpected(not_regular_text(info.st_mode));
+    }
+    // Non-blocking and checked again, for an entry swapped in meanwhile.
+    const int no_follow = links == Links::NoFollow ? O_NOFOLLOW : 0;
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | no_follow));
+    if (!fd) {
+        return std::unexpected(os_error_text(errno));
+    }
+    if (::fstat(fd.get(), &info) != 0) {
+        return std::unexpected(os_error_text(errno));
+    }
+    if (!S_ISREG(info.st_mode)) {
+        return std::unexpected(not_regular_text(info.st_mode));
     }
     return read_all(fd.get());
 }

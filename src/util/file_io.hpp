@@ -13,6 +13,15 @@ namespace util {
 [[nodiscard]] std::string join_path(std::string_view first, std::string_view second);
 
 [[nodiscard]] std::expected<std::string, std::string> read_file(const std::string& path);
+
+enum class Links { Follow, NoFollow };
+
+// The whole file, refusing anything but a regular file before it is opened, so
+// a FIFO never blocks and a device is never read. A directory is refused with
+// the system's "Is a directory" text, other entries with "not a regular file";
+// with Links::NoFollow a symbolic link fails to open (ELOOP).
+[[nodiscard]] std::expected<std::string, std::string> read_regular_file(const std::string& path,
+                                                                        Links links);
 // Reads from the descriptor's position to end of file; EINTR repeats.
 [[nodiscard]] std::expected<std::string, std::string> read_all(int fd);
 

@@ -70,7 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             __builtin_trap();
         return 0;
     }
-    if (after != std::string(shell::CONNECTION_LINE) + text)
+    // The old text unchanged behind the connection line (a byte order mark stays first).
+    if (after != shell::with_connection_line(text))
         __builtin_trap();
 
     // The agent server must still read every value, with the connection added.

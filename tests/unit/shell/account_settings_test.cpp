@@ -1,13 +1,18 @@
 #include "account_settings/account_settings.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
+#include <toml++/toml.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -49,6 +54,19 @@ int temporary_file_count(const fs::path& dir) {
 
 bool temporary_files_left(const fs::path& dir) {
     return temporary_file_count(dir) > 0;
+}
+
+// As a leftover looks once the launch that wrote it is long gone.
+void age(const fs::path& file) {
+    fs::last_write_time(file, fs::file_time_type::clock::now() - std::chrono::hours(1));
+}
+
+void age_temporary_files(const fs::path& dir) {
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        if (entry.path().filename() != "config.toml") {
+            age(entry.path());
+        }
+    }
 }
 
 // Runs `body` in a child process and answers how it ended (the waitpid status).
@@ -98,6 +116,11 @@ TEST_P(AccountSettingsFiles, MigratesOnlyAnEarlierDefault) {
         struct stat info {};
         ::stat(config.c_str(), &info);
         EXPECT_EQ(info.st_mode & 0777, 0600u);
+        // The agent server must still be able to read what was written.
+        toml::table migrated;
+        ASSERT_NO_THROW(migrated = toml::parse(read_text(config)));
+        EXPECT_EQ(migrated["cloud_database_connection"].value<std::string>(),
+                  std::string(shell::DATABASE_CONNECTION));
     }
 }
 
@@ -131,6 +154,7 @@ const std::string NESTED_IDS =
 const std::string CLIENT_ID_NUMBER =
     replaced(EARLIER_DEFAULT, "\"Qm7tLr2VxKp9ZcYe4NsHd8GuAf3JwBo6\"", "7");
 const std::string NOT_TOML = EARLIER_DEFAULT + "this is = = not toml\n";
+const std::string BYTE_ORDER_MARK = "\xEF\xBB\xBF";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases,
@@ -139,6 +163,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FileCase{"with_comment", COMMENTED, CONNECTION + COMMENTED},
                       FileCase{"windows_line_endings", with_crlf(EARLIER_DEFAULT),
                                CONNECTION + with_crlf(EARLIER_DEFAULT)},
+                      FileCase{"byte_order_mark_stays_first", BYTE_ORDER_MARK + EARLIER_DEFAULT,
+                               BYTE_ORDER_MARK + CONNECTION + EARLIER_DEFAULT},
                       FileCase{"nested_connection_does_not_count", NESTED_CONNECTION,
                                CONNECTION + NESTED_CONNECTION},
                       FileCase{"current_default", EARLIER_DEFAULT + CONNECTION,
@@ -288,6 +314,7 @@ TEST(AccountSettingsCrash, KilledBetweenCreateAndWriteLeavesTheFileAbsentOrWhole
         }
         EXPECT_EQ(temporary_file_count(temp.path()), 1) << c.name;
 
+        age_temporary_files(temp.path());
         ASSERT_TRUE(shell::prepare_config_file(temp.path(), DEFAULTS).has_value()) << c.name;
         EXPECT_EQ(read_text(config), c.after_restart) << c.name;
         EXPECT_FALSE(temporary_files_left(temp.path())) << c.name << ": the leftover stays";
@@ -309,6 +336,7 @@ TEST(AccountSettingsCrash, OnlyLeftoversOfTheTemporaryNameSchemeAreRemoved) {
     }
     write_text(temp.path() / "config.0f8fad5b-d9cb-469f-a165-70867728950e.tmp", "");
     write_text(temp.path() / "config.7c9e6679-7425-40de-944b-e07fc1f90ae7.tmp", "half");
+    age_temporary_files(temp.path());
     ASSERT_TRUE(shell::prepare_config_file(temp.path(), DEFAULTS).has_value());
     std::vector<std::string> left;
     for (const auto& entry : fs::directory_iterator(temp.path())) {
@@ -342,6 +370,116 @@ TEST(AccountSettingsCrash, TheTemporaryFileOfARunningLaunchIsKept) {
     EXPECT_EQ(during_second_launch, 1) << "the second launch removed a file in use";
     EXPECT_EQ(read_text(config), CONNECTION + EARLIER_DEFAULT);
     EXPECT_FALSE(temporary_files_left(temp.path()));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AccountSettingsLeftovers, OnlyOldFilesThatNobodyHoldsAreRemoved) {
+    struct Case {
+        const char* name;
+        bool old;
+        bool held;  // locked by a launch that is alive but stopped
+        bool removed;
+    };
+    const Case cases[] = {
+        {"config.0f8fad5b-d9cb-469f-a165-70867728950e.tmp", true, false, true},
+        {"config.7c9e6679-7425-40de-944b-e07fc1f90ae7.tmp", false, false, false},
+        {"config.16fd2706-8baf-433b-82eb-8c7fada847da.tmp", true, true, false},
+    };
+    TempDir temp;
+    write_text(temp.path() / "config.toml", EARLIER_DEFAULT + CONNECTION);
+    std::vector<int> held;
+    for (const Case& c : cases) {
+        const fs::path file = temp.path() / c.name;
+        write_text(file, "half");
+        if (c.held) {
+            held.push_back(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+            ASSERT_EQ(::flock(held.back(), LOCK_EX), 0);
+        }
+        if (c.old) {
+            age(file);
+        }
+    }
+    ASSERT_TRUE(shell::prepare_config_file(temp.path(), DEFAULTS).has_value());
+    for (const Case& c : cases) {
+        EXPECT_EQ(fs::exists(temp.path() / c.name), !c.removed) << c.name;
+    }
+    for (int fd : held) {
+        ::close(fd);
+    }
+}
+
+TEST(AccountSettingsLeftovers, ALaunchThatGaveUpWaitingForTheLockKeepsItsFile) {
+    TempDir temp;
+    // Another launch holds the state directory's lock past this launch's wait.
+    const int holder = ::open(temp.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+    int later_launch = -1;
+    auto result = shell::prepare_config_file_for_testing(
+        temp.path(), DEFAULTS,
+        {.after_create =
+             [&] {
+                 // With this launch's file created, the holder ends and a later
+                 // launch takes the lock.
+                 ::close(holder);
+                 later_launch = in_child(
+                     [&] { ::_exit(shell::prepare_config_file(temp.path(), DEFAULTS) ? 0 : 1); });
+             },
+         .lock_wait = std::chrono::milliseconds(50)});
+    EXPECT_TRUE(result.has_value()) << result.error();
+    EXPECT_TRUE(WIFEXITED(later_launch) && WEXITSTATUS(later_launch) == 0);
+    EXPECT_EQ(read_text(temp.path() / "config.toml"), EARLIER_DEFAULT + CONNECTION);
+    EXPECT_FALSE(temporary_files_left(temp.path()));
+}
+
+}  // namespace
+
+namespace {
+
+int without_no_replace_rename(const char*, const char*) {
+    errno = EINVAL;
+    return -1;
+}
+
+int without_hard_links(const char*, const char*) {
+    errno = EPERM;
+    return -1;
+}
+
+int without_hard_links_after_another_launch(const char*, const char* to) {
+    write_text(to, "# theirs\n");
+    errno = EPERM;
+    return -1;
+}
+
+TEST(AccountSettingsPlacement, WithoutNoReplaceRenameOrHardLinksTheFileIsCreatedInPlace) {
+    struct Case {
+        const char* name;
+        int (*hard_link)(const char*, const char*);
+        std::string expected;
+    };
+    const std::string default_text = EARLIER_DEFAULT + CONNECTION;
+    const Case cases[] = {
+        {"created", without_hard_links, default_text},
+        {"another_launch_created_it_first", without_hard_links_after_another_launch, "# theirs\n"},
+    };
+    for (const Case& c : cases) {
+        TempDir temp;
+        const fs::path config = temp.path() / "config.toml";
+        auto result = shell::prepare_config_file_for_testing(
+            temp.path(), DEFAULTS,
+            {.rename_no_replace = without_no_replace_rename, .hard_link = c.hard_link});
+        ASSERT_TRUE(result.has_value()) << c.name << ": " << result.error();
+        EXPECT_EQ(read_text(config), c.expected) << c.name;
+        EXPECT_FALSE(temporary_files_left(temp.path())) << c.name;
+        if (c.expected == default_text) {
+            struct stat info {};
+            ASSERT_EQ(::stat(config.c_str(), &info), 0);
+            EXPECT_EQ(info.st_mode & 0777, 0600u);
+        }
+    }
 }
 
 }  // namespace

@@ -2,10 +2,16 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -53,6 +59,67 @@ TEST(DesktopSettings, WritesTheCompactObjectOverTheFile) {
                R"({"keep_awake":true,"theme":"dark","padding":"........"})");
     shell::write_keep_awake_setting(state, false);
     EXPECT_EQ(read_text(state / "desktop.json"), R"({"keep_awake":false})");
+}
+
+// Runs `body` in a child and answers its exit status, or nothing when it is
+// still running after `limit` (it is killed then), so a call that blocks fails
+// the test instead of hanging it.
+std::optional<int> exit_status_within(std::chrono::seconds limit,
+                                      const std::function<int()>& body) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::_exit(body());
+    }
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    int status = 0;
+    while (::waitpid(child, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            return std::nullopt;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return WIFEXITED(status) ? std::optional<int>(WEXITSTATUS(status)) : std::nullopt;
+}
+
+int bind_socket(const fs::path& path) {
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    path.string().copy(address.sun_path, sizeof address.sun_path - 1);
+    return ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 ? listener
+                                                                                        : -1;
+}
+
+TEST(DesktopSettings, ANonRegularEntryReadsAsOffAndIsNeverWaitedOn) {
+    TempDir fifo;
+    ASSERT_EQ(::mkfifo((fifo.path() / "desktop.json").c_str(), 0600), 0);
+    TempDir link_to_fifo;
+    ASSERT_EQ(::mkfifo((link_to_fifo.path() / "elsewhere").c_str(), 0600), 0);
+    fs::create_symlink(link_to_fifo.path() / "elsewhere", link_to_fifo.path() / "desktop.json");
+    TempDir socket_dir;
+    const int listener = bind_socket(socket_dir.path() / "desktop.json");
+    ASSERT_GE(listener, 0);
+
+    const std::pair<const char*, const TempDir*> cases[] = {
+        {"fifo", &fifo}, {"link_to_fifo", &link_to_fifo}, {"socket", &socket_dir}};
+    for (const auto& [name, state] : cases) {
+        const fs::path entry = state->path() / "desktop.json";
+        const auto type = fs::status(entry).type();
+        const auto read = exit_status_within(std::chrono::seconds(5), [&] {
+            return shell::read_keep_awake_setting(state->path()) ? 1 : 0;
+        });
+        ASSERT_TRUE(read.has_value()) << name << ": the read blocked";
+        EXPECT_EQ(*read, 0) << name;
+        const auto written = exit_status_within(std::chrono::seconds(5), [&] {
+            shell::write_keep_awake_setting(state->path(), true);
+            return 0;
+        });
+        EXPECT_TRUE(written.has_value()) << name << ": the write blocked";
+        EXPECT_EQ(fs::status(entry).type(), type) << name;
+    }
+    ::close(listener);
 }
 
 TEST(KeepAwakeHelperPath, BesideTheExecutable) {
