@@ -60,8 +60,9 @@ class OwnTemporary {
 };
 
 // A leftover is only taken for a dead launch's once nobody holds its lock and
-// it has not been written for this long; a launch writes its file within
-// milliseconds, so this only leaves room for a clock that is slightly off.
+// it has not been written for this long. The age covers the instant between a
+// launch's create and its lock, and file systems that cannot lock at all; a
+// launch writes its file within milliseconds.
 inline constexpr std::chrono::minutes STALE_TEMPORARY_AGE{10};
 
 // Removes the temporary files that launches which died mid-write left behind,
