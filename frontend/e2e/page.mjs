@@ -51,6 +51,8 @@ function injectGlobals(options) {
     close: async () => void calls.push({ cmd: "window.close" }),
   };
   window.__BRIMLY__ = { core: { invoke }, event: { listen }, window: { getCurrentWindow: () => current } };
+  // Only tests that ask for it get the opener; the others see the page's new-tab fallback.
+  if (options.opener) window.__BRIMLY__.opener = { openUrl: async (url) => void calls.push({ cmd: "opener.openUrl", args: { url } }) };
 }
 
 export const DEFAULT_ANSWERS = {
@@ -75,6 +77,7 @@ export async function openPage(context, pageOrigin, agent, overrides = {}) {
     storage: {},
     answers: DEFAULT_ANSWERS,
     failWindow: false,
+    opener: false,
     ...overrides,
   };
   const page = await context.newPage();

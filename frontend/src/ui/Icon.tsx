@@ -60,10 +60,13 @@ const PATHS: Record<string, ReactElement> = {
 
 export type IconName = keyof typeof PATHS;
 
+// Icons that point along the line of text turn round in right-to-left languages.
+const DIRECTIONAL: ReadonlySet<IconName> = new Set(["chevronLeft", "sidebar"]);
+
 export function Icon({ name, size = 18 }: { name: IconName; size?: number }) {
   return (
     <svg
-      className="icon"
+      className={DIRECTIONAL.has(name) ? "icon directional" : "icon"}
       width={size}
       height={size}
       viewBox="0 0 24 24"

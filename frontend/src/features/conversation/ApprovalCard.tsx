@@ -1,4 +1,5 @@
 import { useTranslation } from "react-i18next";
+import { FormattedText } from "../../ui/FormattedText";
 import { isObject, text, type JsonObject } from "../../api/json";
 import type { ApprovalDecision } from "../../ws/clientMessages";
 import { approvalDecisions, networkHosts } from "./approvalRules";
@@ -73,7 +74,7 @@ export function ApprovalCard({ entry, onDecide }: { entry: Of<"approval">; onDec
           {entry.name}
         </span>
       </div>
-      {reason && <p className="request-text" dir="auto">{reason}</p>}
+      {reason && <FormattedText text={reason} className="request-text" />}
       <ApprovalFacts data={entry.data} />
       {entry.args && (
         <pre className="tool-block" dir="ltr">

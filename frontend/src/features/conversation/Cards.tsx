@@ -6,6 +6,7 @@ import { RUNNING_STATUS, type Entry } from "./entries";
 import { subQuestions, type SubQuestion } from "./questions";
 import type { ToolNotes } from "./toolNotes";
 import type { ConvText } from "./texts";
+import { FormattedText } from "../../ui/FormattedText";
 
 export type Of<K extends Entry["kind"]> = Extract<Entry, { kind: K }>;
 
@@ -187,7 +188,7 @@ export function QuestionCard({ entry, onAnswer }: { entry: Of<"question">; onAns
       <div className="request-head">
         <span className="request-title">{header ?? t("conv.question.title")}</span>
       </div>
-      {question && <p className="request-text" dir="auto">{question}</p>}
+      {question && <FormattedText text={question} className="request-text" />}
       {entry.answered !== undefined ? (
         <p className="request-answered">{entry.answered === "" ? t("conv.question.skipped") : entry.answered}</p>
       ) : several.length > 0 ? (

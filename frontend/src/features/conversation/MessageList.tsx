@@ -5,6 +5,7 @@ import { ApprovalCard } from "./ApprovalCard";
 import { QuestionCard, ToolCard, useConvText } from "./Cards";
 import { RequestCard, type RequestAnswer } from "./RequestCard";
 import type { Entry } from "./entries";
+import { FormattedText } from "../../ui/FormattedText";
 
 export interface EntryHandlers {
   onDecide: (entryId: number, decision: ApprovalDecision) => void;
@@ -21,7 +22,7 @@ function Reasoning({ text, open }: { text: string; open?: boolean }) {
   return (
     <details className="reasoning" open={open}>
       <summary>{t("conv.reasoning")}</summary>
-      <p dir="auto">{text}</p>
+      <FormattedText text={text} className="reasoning-text" />
     </details>
   );
 }
@@ -63,7 +64,7 @@ function EntryView({ entry, handlers, canRetry }: { entry: Entry; handlers: Entr
       return (
         <div className="history-entry assistant" data-testid="assistant-message">
           {entry.reasoning && <Reasoning text={entry.reasoning} />}
-          {entry.text && <div dir="auto">{entry.text}</div>}
+          {entry.text && <FormattedText text={entry.text} />}
         </div>
       );
     case "tool":
@@ -133,10 +134,7 @@ export function MessageList({ entries, streamText, streamReasoning, running, han
         <li className="history-item">
           <div className="history-entry assistant streaming" data-testid="streaming">
             {streamReasoning && <Reasoning text={streamReasoning} open={!streamText} />}
-            <div dir="auto">
-              {streamText}
-              <span className="caret" aria-hidden="true" />
-            </div>
+            <FormattedText text={streamText} className="growing" />
           </div>
         </li>
       )}

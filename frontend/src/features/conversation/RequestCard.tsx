@@ -3,6 +3,7 @@ import { useTranslation } from "react-i18next";
 import { isObject, text, type JsonObject } from "../../api/json";
 import type { Of } from "./Cards";
 import { MODES } from "./conversationState";
+import { FormattedText } from "../../ui/FormattedText";
 
 export interface RequestAnswer {
   approved: boolean;
@@ -166,7 +167,7 @@ export function RequestCard({ entry, mode, onAnswer }: { entry: Of<"request">; m
         <span className="request-title">{t(`conv.request.${entry.request}`)}</span>
         {entry.request === "tool" && typeof data.version === "string" && <span className="tool-name">{data.version}</span>}
       </div>
-      {text && <p className="request-text" dir="auto">{text}</p>}
+      {text && <FormattedText text={text} className="request-text" />}
       {entry.request === "items" && <Names list={data.items} />}
       {entry.request === "team" && <Names list={data.groups} />}
       {entry.answered !== undefined ? (

@@ -1,5 +1,6 @@
 import { useState } from "react";
 import { useTranslation } from "react-i18next";
+import { FormattedText } from "../../ui/FormattedText";
 import { isObject, text, type JsonObject } from "../../api/json";
 import type { InboxItem } from "../../api/inbox";
 import { argumentsText } from "../conversation/entries";
@@ -101,7 +102,7 @@ function PlanActions({ item, onAnswer }: CardProps) {
   const plan = text(item.data.plan) ?? text(item.data.summary);
   return (
     <>
-      {plan && <p className="request-text" dir="auto">{plan}</p>}
+      {plan && <FormattedText text={plan} className="request-text" />}
       {gate === "team" && members.length > 0 && (
         <fieldset className="request-members">
           <legend>{t("inbox.plan.members")}</legend>
@@ -236,7 +237,7 @@ export function InboxItemCard(props: CardProps & { localName: string }) {
         <span className="inbox-machine">{item.machine_name ?? (item.machine ? item.machine : props.localName)}</span>
       </div>
       {item.title && <p className="inbox-title" dir="auto">{item.title}</p>}
-      {item.body && item.kind !== "question" && <p className="request-text" dir="auto">{item.body}</p>}
+      {item.body && item.kind !== "question" && <FormattedText text={item.body} className="request-text" />}
       <KindActions {...props} />
       {props.failure && (
         <p className="inbox-error" role="alert">

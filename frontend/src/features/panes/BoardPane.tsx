@@ -1,5 +1,6 @@
 import { useEffect, useState } from "react";
 import { useTranslation } from "react-i18next";
+import { FormattedText } from "../../ui/FormattedText";
 import { commentOnItem, getBoard, getBoardAttachment, getBoardItem, transitionItem, type Board } from "../../api/board";
 import { isObject, text, type JsonObject } from "../../api/json";
 import { useFailedFlag } from "../../lib/useFailedFlag";
@@ -67,7 +68,7 @@ function ItemDetail({ sessionId, itemId, states, onChanged, onClose }: {
           {t("panes.back")}
         </button>
       </div>
-      {inner && text(inner.body ?? inner.description) && <p className="pane-text" dir="auto">{text(inner.body ?? inner.description)}</p>}
+      {inner && text(inner.body ?? inner.description) && <FormattedText text={text(inner.body ?? inner.description) ?? ""} className="pane-text" />}
       <PaneSelect
         label={t("panes.board.state")}
         value={state}
