@@ -45,4 +45,25 @@ export const tests = [
       noViolations(page);
     },
   },
+  {
+    name: "translation: a model's download is cancelled from the page",
+    async run(t) {
+      const agent = await t.agent();
+      t.cleanups.push(agent.stop);
+      const page = await openPage(t.context, t.pageOrigin, agent, { hash: "#/tools/translation", storage: { "translation.model.v1": "hy-mt2-1.8b-q6_k" } });
+      const view = page.locator("[data-testid=translation]");
+      await view.getByRole("button", { name: "Download", exact: true }).click();
+      await view.getByRole("button", { name: "Downloading… 35%" }).waitFor();
+      await auditView(page, "a translation model downloading");
+      await view.getByRole("button", { name: "Cancel download" }).click();
+      await view.getByRole("button", { name: "Download", exact: true }).waitFor();
+      const cancels = agent.records().filter((r) => r.path === "/v1/brimly/translation/cancel");
+      assert.deepEqual(
+        cancels.map((r) => r.body),
+        [{ model_id: "hy-mt2-1.8b-q6_k" }],
+      );
+      assert.equal(await view.getByRole("button", { name: "Cancel download" }).count(), 0);
+      noViolations(page);
+    },
+  },
 ];

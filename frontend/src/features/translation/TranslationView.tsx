@@ -97,6 +97,11 @@ export function TranslationView() {
               {t("translation.pause")}
             </button>
           )}
+          {modelState.downloading && (
+            <button type="button" className="button" onClick={() => act("cancel")}>
+              {t("translation.cancelDownload")}
+            </button>
+          )}
           {modelState.ready && (
             <button type="button" className="button" onClick={() => act("remove")}>
               {t("translation.remove")}
