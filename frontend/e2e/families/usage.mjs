@@ -1,7 +1,8 @@
 // Usage reports: the consent switch, the reports it lets out and the deletion after an opt-out.
 import { assert, eventually, noViolations } from "../assert.mjs";
 import { auditView } from "../axe.mjs";
-import { openPage } from "../page.mjs";
+import { connected } from "../conversation.mjs";
+import { DEFAULT_ANSWERS, openPage } from "../page.mjs";
 
 export const tests = [
   {
@@ -43,6 +44,81 @@ export const tests = [
       await consent.waitFor();
       await page.waitForTimeout(300);
       assert.equal(sent.length, 2, "a forgotten id is not deleted again");
+      noViolations(page);
+    },
+  },
+  {
+    name: "usage reports: in-app navigation, a model choice and a manual update check are reported with their properties",
+    async run(t) {
+      const agent = await t.agent();
+      t.cleanups.push(agent.stop);
+      const sent = [];
+      await t.context.route("https://cloud.brimly.example/v1/analytics/events", async (route) => {
+        sent.push(JSON.parse(route.request().postData() ?? "null"));
+        await route.fulfill({ status: 200, contentType: "application/json", body: "{}" });
+      });
+      const page = await openPage(t.context, t.pageOrigin, agent, {
+        hash: "#/s/s_weekly_brief",
+        storage: { "brimly.usage.preference.v1": "yes" },
+        answers: { ...DEFAULT_ANSWERS, check_for_update: null },
+      });
+      await page.getByRole("combobox", { name: "Model" }).selectOption("llama3.2:3b");
+      await page.keyboard.press("Control+,");
+      const nav = page.locator(".settings-nav");
+      await nav.getByRole("button", { name: "Account" }).click();
+      await page.waitForURL(/#\/settings\/account$/);
+      await nav.getByRole("button", { name: "Appearance" }).click();
+      await page.locator("[data-testid=update-check]").getByRole("button", { name: "Check for updates" }).click();
+      await page.locator("[data-testid=update-check][data-state=latest]").waitFor();
+      await auditView(page, "general settings after a manual update check");
+      await page.evaluate(() => window.dispatchEvent(new Event("blur")));
+      await eventually(() => sent.length, (n) => n === 1, { what: "the report" });
+      const events = sent[0].events.filter((e) => e.name !== "app_active").map(({ id: _id, at: _at, ...rest }) => rest);
+      assert.deepEqual(events, [
+        { name: "app_open" },
+        { name: "screen_view", feature: "task" },
+        { name: "model_select", model_source: "local", model_family: "meta" },
+        { name: "screen_view", feature: "settings" },
+        { name: "screen_view", feature: "account" },
+        { name: "screen_view", feature: "settings" },
+        { name: "update_check", outcome: "success" },
+      ]);
+      noViolations(page);
+    },
+  },
+  {
+    name: "usage reports: a file import and a turn are reported with the turn's outcome",
+    async run(t) {
+      const agent = await t.agent({ TASKHAND_FIXTURE_STREAM_MS: "2" });
+      t.cleanups.push(agent.stop);
+      const sent = [];
+      await t.context.route("https://cloud.brimly.example/v1/analytics/events", async (route) => {
+        sent.push(JSON.parse(route.request().postData() ?? "null"));
+        await route.fulfill({ status: 200, contentType: "application/json", body: "{}" });
+      });
+      const page = await openPage(t.context, t.pageOrigin, agent, { hash: "#/s/s_site_nav", storage: { "brimly.usage.preference.v1": "yes" } });
+      await connected(page);
+      await page.locator("[data-testid=composer] input[type=file]").setInputFiles([
+        { name: "notes.md", mimeType: "text/markdown", buffer: Buffer.from("# Notes") },
+      ]);
+      await page.locator(".attachment", { hasText: "notes.md" }).waitFor();
+      await page.locator("[data-testid=composer-input]").fill("Summarise these");
+      await page.locator("[data-testid=send-button]").click();
+      await page.locator("[data-testid=assistant-message]", { hasText: "I have your attachment" }).waitFor();
+      await page.locator("[data-testid=approve-once]").click();
+      await page.locator("[data-testid=assistant-message]", { hasText: "three files" }).waitFor();
+      await page.locator("[data-testid=send-button]").waitFor();
+      await auditView(page, "a session after a reported turn");
+      await page.evaluate(() => window.dispatchEvent(new Event("blur")));
+      await eventually(() => sent.length, (n) => n === 1, { what: "the report" });
+      const events = sent[0].events.filter((e) => e.name !== "app_active").map(({ id: _id, at: _at, ...rest }) => rest);
+      assert.deepEqual(events, [
+        { name: "app_open" },
+        { name: "screen_view", feature: "task" },
+        { name: "file_import" },
+        { name: "task_start" },
+        { name: "task_done", outcome: "success" },
+      ]);
       noViolations(page);
     },
   },

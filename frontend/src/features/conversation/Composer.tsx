@@ -11,6 +11,7 @@ import type { Skill } from "../../api/skills";
 import { canAdd } from "./attachments";
 import { SkillPicker } from "./SkillPicker";
 import { readAttachment, type PdfLimits } from "./readAttachment";
+import { recordUsage } from "../usage/usageReports";
 
 export interface ComposerDraft {
   text: string;
@@ -93,6 +94,7 @@ export function Composer({ sessionId, running, limits, placeholder, onSend, onSt
       else read.push(result.attachment);
     }
     if (shownFor.current !== forSession) return;
+    if (read.length > 0) recordUsage("file_import");
     setSkipped(notes);
     change((current) => ({
       ...current,

@@ -18,6 +18,8 @@ import { MessageList, type EntryHandlers } from "./MessageList";
 import { keyText } from "./texts";
 import { filesOf, imagesOf, queueFirstMessage, useSessionConversation } from "./useSessionConversation";
 import { formatCount } from "./usage";
+import { modelProperties } from "../usage/usageEvents";
+import { recordUsage } from "../usage/usageReports";
 import { SKIP_ANSWER } from "../../ws/clientMessages";
 import "../../styles/conversation.css";
 
@@ -288,6 +290,7 @@ export function ConversationView(props: ConversationViewProps) {
                 onChange={(event) => {
                   setPicked({ sessionId: session?.session_id, model: event.target.value });
                   socket.current?.setModel(event.target.value);
+                  recordUsage("model_select", modelProperties(event.target.value, Boolean(target?.machine)));
                 }}
               >
                 {models.map((id) => (

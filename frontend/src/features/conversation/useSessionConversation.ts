@@ -10,6 +10,7 @@ import { singleFlight } from "../../lib/singleFlight";
 import { conversationReducer, initialConversation, type ConversationAction, type TurnOutcome } from "./conversationState";
 import { shownText } from "./composerRules";
 import { outcomeOfEvent, recordTurnOutcome } from "./turnOutcomes";
+import { recordTurnUsage } from "../usage/usageReports";
 
 export const INBOX_POLL_MS = 4000;
 
@@ -83,6 +84,7 @@ export function useSessionConversation(target: SessionTarget | null, history: re
           dispatch({ type: "event", event });
           if (event.type === "turn_start") outcome = undefined;
           outcome = outcomeOfEvent(event.type) ?? outcome;
+          recordTurnUsage(event, outcome);
           if (event.type === "turn_done") {
             if (outcome) recordTurnOutcome(sessionId, outcome);
             turnDone.current();

@@ -1,3 +1,4 @@
+import { recordScreenView } from "../usage/usageReports";
 import { AUTOMATIONS_HASH, INBOX_HASH, MACHINES_SETTINGS_HASH, sessionHash, settingsHash, type SettingsSection, type ToolsPage } from "../../routes/hash";
 
 export type View =
@@ -25,5 +26,7 @@ export function replaceHash(hash: string): void {
   const url = `${window.location.pathname}${window.location.search}${hash}`;
   if (`${window.location.pathname}${window.location.search}${window.location.hash}` !== url) {
     window.history.replaceState(window.history.state, "", url);
+    // Replacing the address fires no hashchange, so the screen view is recorded here.
+    recordScreenView(hash);
   }
 }

@@ -6,6 +6,7 @@ import { lazyView } from "../../ui/lazyView";
 import { BoardPane } from "./BoardPane";
 
 import "./panes.css";
+import { recordUsage } from "../usage/usageReports";
 
 // The board is the pane that opens first; the others load when first chosen.
 const TeamPane = lazyView(() => import("./TeamPane").then((module) => module.TeamPane));
@@ -35,6 +36,10 @@ export function SessionRail(props: SessionRailProps) {
   const [pane, setPane] = useState<RailPane>("board");
   const [openItem, setOpenItem] = useState<string | null>(null);
   const [openArtifact, setOpenArtifact] = useState<string | null>(null);
+  const openFile = (path: string | null) => {
+    if (path) recordUsage("file_open");
+    setOpenArtifact(path);
+  };
 
   const show = useCallback(
     (next: RailPane) => {
@@ -52,7 +57,7 @@ export function SessionRail(props: SessionRailProps) {
   });
   useWindowEvent(WINDOW_EVENTS.openArtifact, (detail) => {
     const path = isObject(detail) ? text(detail.path) : undefined;
-    if (path) setOpenArtifact(path);
+    if (path) openFile(path);
     show("artifacts");
   });
 
@@ -84,7 +89,7 @@ export function SessionRail(props: SessionRailProps) {
             stale={props.artifactsStale}
             onReloaded={props.onArtifactsReloaded}
             openPath={openArtifact}
-            onOpen={setOpenArtifact}
+            onOpen={openFile}
           />
         )}
         {pane === "access" && <AccessPane sessionId={sessionId} persona={props.persona} />}

@@ -6,6 +6,18 @@ import { PairingCode } from "./PairingCode";
 import "./phone.css";
 import { addressesOn, initialNetwork, type Network } from "./phoneRules";
 import { usePhoneState } from "./usePhoneState";
+import { recordUsage } from "../usage/usageReports";
+
+/** Allows a phone that asked to pair; how it went also goes to the usage reports. */
+async function allowPhone(id: string): Promise<void> {
+  try {
+    await approveDevice(id);
+  } catch (failure) {
+    recordUsage("pair_done", { outcome: "failed" });
+    throw failure;
+  }
+  recordUsage("pair_done", { outcome: "success" });
+}
 
 function DeviceRow({ device, onChanged }: { device: PhoneDevice; onChanged: () => void }) {
   const { t } = useTranslation();
@@ -43,7 +55,7 @@ function DeviceRow({ device, onChanged }: { device: PhoneDevice; onChanged: () =
           <button type="button" className="button" disabled={busy} onClick={() => run(() => revokeDevice(device.id))}>
             {t("phone.decline")}
           </button>
-          <button type="button" className="button primary" disabled={busy} onClick={() => run(() => approveDevice(device.id))}>
+          <button type="button" className="button primary" disabled={busy} onClick={() => run(() => allowPhone(device.id))}>
             {t("phone.allow")}
           </button>
         </>
@@ -95,6 +107,7 @@ export function PhonePairing() {
     const asked = chosen;
     setPairError(null);
     setExpired(false);
+    recordUsage("pair_start");
     createPairing(asked).then(
       // An answer for an address that is no longer chosen is dropped.
       (code) => chosenRef.current === asked && setPairing({ ...code, address: asked }),

@@ -2,6 +2,7 @@ import "./updates.css";
 import { useRef, useState } from "react";
 import { useTranslation } from "react-i18next";
 import { sendWindowEvent, WINDOW_EVENTS } from "../../shell/events";
+import { recordUsage } from "../usage/usageReports";
 import { checkForUpdate, installUpdate, updateErrorKey, type UpdateErrorKey, type UpdateRelease } from "./updateRules";
 
 type CheckState =
@@ -26,6 +27,7 @@ export function UpdateCheckRow() {
     checkForUpdate()
       .then(
         (release) => {
+          recordUsage("update_check", { outcome: "success" });
           if (release) {
             setState({ kind: "found", release });
             sendWindowEvent(WINDOW_EVENTS.updateAvailable, release);
@@ -33,7 +35,10 @@ export function UpdateCheckRow() {
             setState({ kind: "latest" });
           }
         },
-        (error: unknown) => setState({ kind: "error", key: updateErrorKey(error) }),
+        (error: unknown) => {
+          recordUsage("update_check", { outcome: "failed" });
+          setState({ kind: "error", key: updateErrorKey(error) });
+        },
       )
       .finally(() => {
         running.current = false;

@@ -26,6 +26,38 @@ const PROPERTY_VALUES = {
 } as const;
 
 export type Feature = (typeof PROPERTY_VALUES.feature)[number];
+export type ModelSource = (typeof PROPERTY_VALUES.model_source)[number];
+export type ModelFamily = (typeof PROPERTY_VALUES.model_family)[number];
+export type Outcome = (typeof PROPERTY_VALUES.outcome)[number];
+export type ErrorCode = (typeof PROPERTY_VALUES.error_code)[number];
+
+/** Each event with the moment the page records it and the properties it carries, nothing else. */
+export interface EventProperties {
+  /** The page starts, or the user turns the reports on. */
+  app_open: Record<string, never>;
+  /** 45 attentive seconds were counted, or the page lost the focus, was hidden or left. */
+  app_active: { active_seconds: number };
+  /** The page starts, and every time its hash changes (the user navigated). */
+  screen_view: { feature: Feature };
+  /** The user picks another model in a session's model picker. */
+  model_select: { model_source: ModelSource; model_family: ModelFamily };
+  /** A session's turn starts ("turn_start"). */
+  task_start: Record<string, never>;
+  /** A session's turn ends ("turn_done"), with the outcome the turn settled. */
+  task_done: { outcome: Outcome };
+  /** The user adds files to the composer (picker, paste or drop) and at least one is taken. */
+  file_import: Record<string, never>;
+  /** The user opens one of a session's files in the files pane. */
+  file_open: Record<string, never>;
+  /** The user asks for a phone connection code. */
+  pair_start: Record<string, never>;
+  /** The user allows a phone that asked to pair, with how the approval went. */
+  pair_done: { outcome: Outcome };
+  /** A session's turn ends with an error from the agent server. */
+  error: { feature: Feature; error_code: ErrorCode };
+  /** The user checks for an update in the settings, with whether the check got an answer. */
+  update_check: { outcome: Outcome };
+}
 
 export interface UsageProperties {
   feature?: string;
@@ -79,6 +111,48 @@ export function featureOfHash(hash: string): Feature {
 export function reportPlatform(platform: string): "windows" | "ubuntu" | "macos" {
   if (platform === "windows") return "windows";
   return platform === "linux" ? "ubuntu" : "macos";
+}
+
+// The model's maker, told by the leading name of its id (a provider prefix such as "ollama:" skipped).
+const FAMILIES: [RegExp, ModelFamily][] = [
+  [/^(gpt|o\d|openai|chatgpt)/, "openai"],
+  [/^(claude|anthropic)/, "anthropic"],
+  [/^(gemini|gemma|google)/, "google"],
+  [/^deepseek/, "deepseek"],
+  [/^(kimi|moonshot)/, "moonshot"],
+  [/^(qwen|qwq)/, "qwen"],
+  [/^(llama|meta)/, "meta"],
+  [/^(granite|ibm)/, "ibm"],
+  [/^(mistral|mixtral|codestral|devstral|ministral|magistral)/, "mistral"],
+  [/^(grok|xai)/, "xai"],
+];
+
+/** What a model choice reports: online for the account's models, remote on a machine, else local. */
+export function modelProperties(model: string, onMachine: boolean): EventProperties["model_select"] {
+  const online = /^brimly:/i.test(model);
+  const name = model
+    .replace(/^[a-z]+:(?=[a-z])/i, "")
+    .replace(/^.*\//, "")
+    .toLowerCase();
+  const family = FAMILIES.find(([pattern]) => pattern.test(name))?.[1] ?? "other";
+  return { model_source: online ? "online" : onMachine ? "remote" : "local", model_family: family };
+}
+
+// The socket's error codes grouped into the reports' few kinds.
+const TURN_ERROR_CODES: Record<string, ErrorCode> = {
+  service_busy: "busy",
+  task_running: "busy",
+  credits_required: "insufficient_credits",
+  sign_in_required: "auth",
+  connection_lost: "offline",
+  account_unavailable: "unavailable",
+  model_unavailable: "unavailable",
+  service_unavailable: "unavailable",
+};
+
+/** The reported error code of a turn's "error" event. */
+export function turnErrorCode(code: unknown): ErrorCode {
+  return typeof code === "string" && Object.hasOwn(TURN_ERROR_CODES, code) ? (TURN_ERROR_CODES[code] ?? "unknown") : "unknown";
 }
 
 export const UUID = /^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$/i;

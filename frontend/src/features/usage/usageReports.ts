@@ -5,7 +5,8 @@ import { sendPlainWindowEvent, WINDOW_EVENTS } from "../../shell/events";
 import { platform } from "../../shell/globals";
 import { isDesktopMode } from "../../shell/pageApi";
 import { readStorage, removeStorage, writeStorage } from "../../shell/storage";
-import { featureOfHash } from "./usageEvents";
+import type { ServerEvent } from "../../ws/frames";
+import { featureOfHash, turnErrorCode, type EventName, type EventProperties, type Outcome } from "./usageEvents";
 import { FLUSH_MS, TICK_MS, UsageReporter } from "./usageReporter";
 
 let reporter: UsageReporter | null = null;
@@ -26,6 +27,23 @@ export function usageReporter(): UsageReporter {
   return reporter;
 }
 
+/** Records an event with its properties; nothing outside the desktop app or without consent. */
+export function recordUsage<N extends EventName>(name: N, ...properties: EventProperties[N] extends Record<string, never> ? [] : [EventProperties[N]]): void {
+  if (isDesktopMode()) usageReporter().record(name, properties[0] ?? {});
+}
+
+/** The usage events of a session's socket event: a turn's start, its end with the outcome, its error. */
+export function recordTurnUsage(event: ServerEvent, outcome: Outcome | undefined): void {
+  if (event.type === "turn_start") recordUsage("task_start");
+  if (event.type === "turn_done" && outcome) recordUsage("task_done", { outcome });
+  if (event.type === "error") recordUsage("error", { feature: "task", error_code: turnErrorCode(event.data.error_code) });
+}
+
+/** The page moved to the view of `hash` without a hash change event (its address was replaced). */
+export function recordScreenView(hash: string): void {
+  recordUsage("screen_view", { feature: featureOfHash(hash) });
+}
+
 /** Starts the reports for this page load; returns the cleanup. */
 export function startUsageReports(win: Window = window): () => void {
   if (!isDesktopMode()) return () => undefined;
@@ -34,7 +52,7 @@ export function startUsageReports(win: Window = window): () => void {
   usage.record("app_open");
   usage.record("screen_view", { feature: featureOfHash(win.location.hash) });
 
-  const onHash = () => usage.record("screen_view", { feature: featureOfHash(win.location.hash) });
+  const onHash = () => recordScreenView(win.location.hash);
   const onInput = () => usage.noteInput();
   const onAway = () => usage.pageAway();
   const onVisibility = () => {
