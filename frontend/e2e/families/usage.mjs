@@ -4,6 +4,10 @@ import { auditView } from "../axe.mjs";
 import { connected } from "../conversation.mjs";
 import { DEFAULT_ANSWERS, openPage } from "../page.mjs";
 
+/** The events of a report without their ids and times; activity ticks depend on timing and are left out. */
+const reported = (report) =>
+  report.events.filter((e) => e.name !== "app_active").map((e) => Object.fromEntries(Object.entries(e).filter(([key]) => key !== "id" && key !== "at")));
+
 export const tests = [
   {
     name: "usage reports: nothing leaves without consent; opting in reports, opting out deletes the install id once",
@@ -73,7 +77,7 @@ export const tests = [
       await auditView(page, "general settings after a manual update check");
       await page.evaluate(() => window.dispatchEvent(new Event("blur")));
       await eventually(() => sent.length, (n) => n === 1, { what: "the report" });
-      const events = sent[0].events.filter((e) => e.name !== "app_active").map(({ id: _id, at: _at, ...rest }) => rest);
+      const events = reported(sent[0]);
       assert.deepEqual(events, [
         { name: "app_open" },
         { name: "screen_view", feature: "task" },
@@ -111,7 +115,7 @@ export const tests = [
       await auditView(page, "a session after a reported turn");
       await page.evaluate(() => window.dispatchEvent(new Event("blur")));
       await eventually(() => sent.length, (n) => n === 1, { what: "the report" });
-      const events = sent[0].events.filter((e) => e.name !== "app_active").map(({ id: _id, at: _at, ...rest }) => rest);
+      const events = reported(sent[0]);
       assert.deepEqual(events, [
         { name: "app_open" },
         { name: "screen_view", feature: "task" },
