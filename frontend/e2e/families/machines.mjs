@@ -37,7 +37,7 @@ export const tests = [
       await keys.locator("[data-secret=mistral]").waitFor();
       const copied = agent.records().filter((r) => r.path === "/v1/machines/m-atlas/secrets" && r.method === "POST");
       assert.deepEqual(copied.map((r) => r.body), [{ profiles: ["anthropic", "mistral"] }]);
-      await keys.getByRole("button", { name: "Delete openai" }).click();
+      await keys.getByRole("button", { name: "Delete OpenAI" }).click();
       await eventually(() => keys.locator("[data-secret=openai]").count(), (n) => n === 0, { what: "key deleted" });
       await auditView(page, "machines with remote access, sandboxes and keys");
       noViolations(page);

@@ -1,13 +1,16 @@
 import { useState } from "react";
 import { useTranslation } from "react-i18next";
 import { AUDIT_LIMIT, getAudit, type AuditFilters } from "../../api/audit";
+import { labelFor } from "../../i18n/labels";
 import { useLoader } from "../../lib/useLoader";
+import { useNames } from "../sessions/NamesContext";
 import { ErrorNote, Field } from "../../ui/Form";
 import "./audit.css";
 
 /** The last events of the agent's activity log, filtered by session, connector or tool. */
 export function AuditGroup() {
   const { t, i18n } = useTranslation();
+  const { sessionTitle } = useNames();
   const [draft, setDraft] = useState<AuditFilters>({});
   const [filters, setFilters] = useState<AuditFilters>({});
   const events = useLoader(() => getAudit(filters), JSON.stringify(filters));
@@ -40,11 +43,11 @@ export function AuditGroup() {
           {events.data.map((event, index) => (
             <li key={`${event.at}:${index}`} className="audit-event">
               <span className="audit-time">{when(event.at)}</span>
-              <span className="audit-kind" dir="ltr">
-                {event.kind}
+              <span className="audit-kind" dir="auto">
+                {event.kind ? labelFor(t, "auditKind", event.kind) : ""}
               </span>
               <span className="audit-summary" dir="auto">
-                {[event.summary, event.tool, event.connector, event.session_id].filter(Boolean).join(" · ")}
+                {[event.summary, event.tool, event.connector, event.session_id && sessionTitle(event.session_id)].filter(Boolean).join(" · ")}
               </span>
             </li>
           ))}

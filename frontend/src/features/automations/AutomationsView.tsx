@@ -2,6 +2,7 @@ import { useState } from "react";
 import { useTranslation } from "react-i18next";
 import { deleteRoutine, listRoutines, markRoutineSeen, runRoutine, updateRoutine, type Routine } from "../../api/automations";
 import { text } from "../../api/json";
+import { labelFor } from "../../i18n/labels";
 import { useAction, useLoader } from "../../lib/useLoader";
 import { sendWindowEvent, WINDOW_EVENTS } from "../../shell/events";
 import { ConfirmButton, ErrorNote } from "../../ui/Form";
@@ -50,7 +51,7 @@ function RoutineItem({ routine, onEdit, onWatch }: { routine: Routine; onEdit: (
           {routine.unseen && <span className="tag unseen">{t("routines.new")}</span>}
         </h3>
         <p>{scheduleText(routine, t, i18n.language)}</p>
-        {routine.last_run?.status && <p>{t("routines.lastRun", { status: routine.last_run.status })}</p>}
+        {routine.last_run?.status && <p>{t("routines.lastRun", { status: labelFor(t, "routineStatus", routine.last_run.status) })}</p>}
         <ErrorNote error={action.error} />
       </div>
       <div className="form-actions">

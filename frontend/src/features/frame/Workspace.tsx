@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useRef, useState } from "react";
+import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { useTranslation } from "react-i18next";
 import { rememberSessionMachine } from "../../api/addresses";
 import type { JsonObject } from "../../api/json";
@@ -18,6 +18,7 @@ import { AutomationToast } from "../sessions/AutomationToast";
 import { rememberLastSession } from "../sessions/lastSession";
 import { agentNeedsWorkspace } from "../startup/agents";
 import { useLiveLists } from "../sessions/useLiveLists";
+import { NamesProvider } from "../sessions/NamesContext";
 import type { StartResult } from "../startup/startSequence";
 import { UpdateBanner } from "../updates/UpdateBanner";
 import { hashForView, replaceHash, type View } from "./navigation";
@@ -50,6 +51,7 @@ export function Workspace({ start, route }: { start: StartResult; route: Route }
   const [approvalCode, setApprovalCode] = useState(route.kind === "approve" ? route.deviceCode : null);
   const approvalPending = approvalCode !== null;
   const lists = useLiveLists(start, !start.capabilities.cloudMode, start.healthy);
+  const allMachines = useMemo(() => [...lists.machines.machines, ...lists.machines.cloudMachines], [lists.machines]);
   // A history read that lands after the user moved on to another session is dropped.
   const shownSession = useRef(start.session?.session_id);
 
@@ -171,6 +173,7 @@ export function Workspace({ start, route }: { start: StartResult; route: Route }
           onOpenAutomations={() => navigate({ kind: "automations" })}
           version={version}
         />
+        <NamesProvider sessions={lists.sessions} machines={allMachines}>
         <main className="main-pane">
           {view.kind === "settings" && (
             <SettingsFrame
@@ -194,7 +197,7 @@ export function Workspace({ start, route }: { start: StartResult; route: Route }
             />
           )}
           {view.kind === "inbox" && (
-            <InboxView sessionId={session?.session_id} machines={[...lists.machines.machines, ...lists.machines.cloudMachines]} />
+            <InboxView sessionId={session?.session_id} machines={allMachines} />
           )}
           {view.kind === "automations" && (
             <AutomationsView
@@ -231,6 +234,7 @@ export function Workspace({ start, route }: { start: StartResult; route: Route }
             />
           )}
         </main>
+        </NamesProvider>
       </div>
       {chooserOpen && (
         <WorkspaceChooser

@@ -6,6 +6,7 @@ import type { InboxItem } from "../../api/inbox";
 import { argumentsText } from "../conversation/entries";
 import { QuestionInputs } from "../conversation/Cards";
 import { subQuestions } from "../conversation/questions";
+import { useNames } from "../sessions/NamesContext";
 import { approvalChoices, planGate, type InboxAnswer } from "./inboxRules";
 
 interface CardProps {
@@ -229,12 +230,13 @@ function KindActions(props: CardProps) {
 export function InboxItemCard(props: CardProps & { localName: string }) {
   const { t } = useTranslation();
   const { item } = props;
+  const { machineName } = useNames();
   const kind = KNOWN_KINDS.includes(item.kind) ? t(`inbox.kind.${item.kind}`) : t("inbox.kind.other");
   return (
     <li className="request-card inbox-item" data-testid="inbox-item" data-kind={item.kind} data-item-id={item.id} data-machine={item.machine ?? "local"}>
       <div className="request-head">
         <span className="request-title">{kind}</span>
-        <span className="inbox-machine">{item.machine_name ?? (item.machine ? item.machine : props.localName)}</span>
+        <span className="inbox-machine">{item.machine_name ?? (item.machine ? machineName(item.machine) : props.localName)}</span>
       </div>
       {item.title && <p className="inbox-title" dir="auto">{item.title}</p>}
       {item.body && item.kind !== "question" && <FormattedText text={item.body} className="request-text" />}

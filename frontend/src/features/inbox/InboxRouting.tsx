@@ -15,6 +15,7 @@ import {
 import { text, type JsonObject } from "../../api/json";
 import { useFailedFlag } from "../../lib/useFailedFlag";
 import { useWindowEvent, WINDOW_EVENTS } from "../../shell/events";
+import { useNames } from "../sessions/NamesContext";
 
 interface Routing {
   bindings: JsonObject[];
@@ -51,6 +52,9 @@ export function InboxRouting({ sessionId }: { sessionId?: string }) {
   const [routing, setRouting] = useState<Routing>(EMPTY);
   const [binding, setBinding] = useState({ name: "", channel: "", target: "" });
   const { failed, track } = useFailedFlag();
+  const { sessionTitle } = useNames();
+  // A channel reads by the name the recent-channels list gives it.
+  const channelName = (channel: string) => text(routing.channels.find((c) => channelOf(c) === channel)?.name) ?? channel;
 
   const reload = useCallback(() => {
     void readRouting(machine).then(setRouting);
@@ -77,7 +81,7 @@ export function InboxRouting({ sessionId }: { sessionId?: string }) {
       )}
       <div className="routing-block">
         <h3>{t("inbox.routing.dm")}</h3>
-        <p className="inbox-note">{routing.dmSession ? t("inbox.routing.dmTo", { session: routing.dmSession }) : t("inbox.routing.dmNone")}</p>
+        <p className="inbox-note">{routing.dmSession ? t("inbox.routing.dmTo", { session: sessionTitle(routing.dmSession) }) : t("inbox.routing.dmNone")}</p>
         {sessionId && routing.dmSession !== sessionId && (
           <button type="button" className="button small" onClick={() => act(setDmRoute(sessionId))}>
             {t("inbox.routing.dmHere")}
@@ -87,12 +91,15 @@ export function InboxRouting({ sessionId }: { sessionId?: string }) {
       <div className="routing-block">
         <h3>{t("inbox.routing.bindings")}</h3>
         <RoutingList items={routing.bindings} none={t("inbox.routing.noBindings")}>
-          {(entry, index) => (
-            <li key={index} dir="auto">
-              <strong>{text(entry.name) ?? ""}</strong> → {text(entry.channel) ?? ""}
-              {text(entry.target) ? ` (${text(entry.target)})` : ""}
-            </li>
-          )}
+          {(entry, index) => {
+            const target = text(entry.target);
+            const values = { name: text(entry.name) ?? "", channel: channelName(text(entry.channel) ?? ""), target: target && sessionTitle(target) };
+            return (
+              <li key={index} dir="auto">
+                {t(target ? "inbox.routing.bindingFor" : "inbox.routing.binding", values)}
+              </li>
+            );
+          }}
         </RoutingList>
         <form className="routing-form" onSubmit={addBinding}>
           {(["name", "channel", "target"] as const).map((field) => (
@@ -155,7 +162,7 @@ export function InboxRouting({ sessionId }: { sessionId?: string }) {
             const channel = channelOf(entry);
             return (
               <li key={index} className="routing-row">
-                <span dir="auto">{t("inbox.routing.subscription", { channel, session: owner })}</span>
+                <span dir="auto">{t("inbox.routing.subscription", { channel: channelName(channel), session: sessionTitle(owner) })}</span>
                 <button type="button" className="button small" onClick={() => act(unsubscribe(owner, channel))}>
                   {t("inbox.routing.remove")}
                 </button>

@@ -2,6 +2,7 @@ import { useId, useState, type FormEvent } from "react";
 import { useTranslation } from "react-i18next";
 import type { Machine } from "../../api/machines";
 import { copySealedSecrets, copySecrets, deleteSecrets, getMachineSecrets } from "../../api/secrets";
+import { keyProfileName } from "../../i18n/labels";
 import { useEditableList } from "../../lib/useEditableList";
 import { ErrorNote } from "../../ui/Form";
 import { ConnectorField } from "../connectors/ConnectorField";
@@ -36,9 +37,9 @@ export function MachineSecrets({ machine }: { machine: Machine }) {
         <ul className="connector-list">
           {keys.data.map((secret) => (
             <li key={secret.name} className="connector-entry" data-secret={secret.name}>
-              <span dir="auto">{secret.name}</span>
+              <span dir="auto">{keyProfileName(t, secret.name)}</span>
               <button type="button" className="button" disabled={keys.busy} onClick={() => void keys.change(() => deleteSecrets(machineId, [secret.name]))}>
-                {t("secrets.delete", { name: secret.name })}
+                {t("secrets.delete", { name: keyProfileName(t, secret.name) })}
               </button>
             </li>
           ))}

@@ -1,5 +1,6 @@
 import { useState, type FormEvent } from "react";
 import { useTranslation } from "react-i18next";
+import { getConnectors } from "../../api/connectors";
 import { addRoot, addSite, getConnections, getRoots, removeRoot, removeSite, setConnection, type SessionRoot } from "../../api/sessionAccess";
 import { sendWindowEvent, useWindowEvent, WINDOW_EVENTS } from "../../shell/events";
 import { Switch } from "../../ui/Switch";
@@ -10,6 +11,9 @@ export function AccessPane({ sessionId, persona }: { sessionId: string; persona?
   const { t } = useTranslation();
   const roots = useResource(sessionId, () => getRoots(sessionId));
   const connections = useResource(`${sessionId}:${persona ?? ""}`, () => getConnections(sessionId, persona));
+  // The connector list names each connector; a connector it does not list shows its id.
+  const catalogue = useResource("connectors", () => getConnectors());
+  const titleOf = (connector: string) => catalogue.data?.find((c) => c.name === connector)?.title ?? connector;
   const [path, setPath] = useState("");
   const [writable, setWritable] = useState(false);
   const [host, setHost] = useState("");
@@ -93,8 +97,8 @@ export function AccessPane({ sessionId, persona }: { sessionId: string; persona?
         <ul className="pane-list">
           {(connections.data ?? []).map((c) => (
             <li key={c.connector} className="pane-row">
-              <span>{c.connector}</span>
-              <Switch checked={c.enabled} label={c.connector} onChange={(on) => other(setConnection(sessionId, c.connector, on), connections.reload)} />
+              <span dir="auto">{titleOf(c.connector)}</span>
+              <Switch checked={c.enabled} label={titleOf(c.connector)} onChange={(on) => other(setConnection(sessionId, c.connector, on), connections.reload)} />
               <button type="button" className="button small" onClick={() => other(setConnection(sessionId, c.connector, c.enabled, true), connections.reload)}>
                 {t("panes.access.reset")}
               </button>

@@ -3,6 +3,7 @@ import { useTranslation } from "react-i18next";
 import { FormattedText } from "../../ui/FormattedText";
 import { commentOnItem, getBoard, getBoardAttachment, getBoardItem, transitionItem, type Board } from "../../api/board";
 import { isObject, text, type JsonObject } from "../../api/json";
+import { labelFor } from "../../i18n/labels";
 import { useFailedFlag } from "../../lib/useFailedFlag";
 import { PaneSelect, PaneTextForm } from "./paneForms";
 import { useResource } from "./useResource";
@@ -73,6 +74,7 @@ function ItemDetail({ sessionId, itemId, states, onChanged, onClose }: {
         label={t("panes.board.state")}
         value={state}
         choices={states}
+        labelOf={(choice) => labelFor(t, "boardState", choice)}
         onChange={(next) => act(transitionItem(sessionId, itemId, next))}
         testId="board-transition"
       />
@@ -119,8 +121,8 @@ export function BoardPane({ sessionId, version, openItem, onItem }: {
   return (
     <div className="board" data-testid="board">
       {data.states.map((state) => (
-        <section key={state} className="board-column" data-state={state} aria-label={state}>
-          <h3>{state.replace(/_/g, " ")}</h3>
+        <section key={state} className="board-column" data-state={state} aria-label={labelFor(t, "boardState", state)}>
+          <h3>{labelFor(t, "boardState", state)}</h3>
           <ul className="pane-list">
             {data.items
               .filter((item) => item.state === state)

@@ -4,6 +4,7 @@ import { isObject, listOf, text, type JsonObject } from "../../api/json";
 import { getModelSettings, getProjectMenu, saveModelSettings, setBinding, setProjectName } from "../../api/sessionProject";
 import { getAttendance, setAttendance, type Attendance } from "../../api/conversation";
 import { Segmented } from "../../ui/Segmented";
+import { labelFor } from "../../i18n/labels";
 import { useFailedFlag } from "../../lib/useFailedFlag";
 import { PaneSelect, PaneTextForm } from "./paneForms";
 import { useResource } from "./useResource";
@@ -31,7 +32,7 @@ function ModelSettings({ sessionId, model }: { sessionId: string; model?: string
       {fields.length === 0 && <p className="pane-muted">{settings.error ? t("panes.failed") : t("panes.settings.noModelSettings")}</p>}
       {fields.map(([key, value]) => (
         <label key={key} className="pane-field">
-          <span>{key}</span>
+          <span>{labelFor(t, "modelSetting", key)}</span>
           {typeof value === "boolean" ? (
             <input type="checkbox" checked={value} onChange={(e) => setEdits((all) => ({ ...all, [key]: e.target.checked }))} />
           ) : (

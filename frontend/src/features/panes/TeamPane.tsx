@@ -2,25 +2,34 @@ import { useTranslation } from "react-i18next";
 import { getBoard } from "../../api/board";
 import { isObject, listOf, text } from "../../api/json";
 import { getTeamChat, getTeamJournal, getTeamSummary, postTeamChat } from "../../api/teams";
+import { labelFor, type LabelFamily } from "../../i18n/labels";
 import { PaneTextForm } from "./paneForms";
 import { useResource } from "./useResource";
 
 const nameOf = (value: unknown) => (isObject(value) ? (text(value.name) ?? text(value.role) ?? text(value.id) ?? "") : String(value ?? ""));
 
-function Counts({ values, label }: { values: Record<string, unknown>; label: string }) {
+function Counts({ values, label, names }: { values: Record<string, unknown>; label: string; names: LabelFamily }) {
+  const { t, i18n } = useTranslation();
   const shown = Object.entries(values).filter(([, v]) => typeof v === "number" || typeof v === "string");
   if (shown.length === 0) return null;
+  const number = new Intl.NumberFormat(i18n.language);
   return (
     <dl className="pane-counts" aria-label={label}>
       {shown.map(([key, value]) => (
         <div key={key}>
-          <dt>{key}</dt>
-          <dd>{String(value)}</dd>
+          <dt>{labelFor(t, names, key)}</dt>
+          <dd>{typeof value === "number" ? number.format(value) : String(value)}</dd>
         </div>
       ))}
     </dl>
   );
 }
+
+// A lead without a name of its own is listed under the word for its role.
+const leadName = (lead: unknown, role: string) => {
+  const name = nameOf(lead);
+  return !name || name.toLowerCase() === "lead" ? role : name;
+};
 
 function TeamChat({ sessionId, teamId }: { sessionId: string; teamId: string }) {
   const { t } = useTranslation();
@@ -57,19 +66,22 @@ export function TeamPane({ sessionId, teamIds }: { sessionId: string; teamIds: s
         <p className="pane-muted" data-testid="team-unavailable">{t("panes.team.unavailable")}</p>
       ) : summary.data ? (
         <>
-          <p className="pane-text">
-            {t("panes.team.lead")}: <strong dir="auto">{nameOf(summary.data.lead)}</strong>
-          </p>
-          <ul className="pane-list">
+          <ul className="pane-list" aria-label={t("panes.tabs.team")}>
+            <li data-testid="team-lead">
+              <strong dir="auto">{leadName(summary.data.lead, t("panes.team.lead"))}</strong>
+              <span className="pane-muted"> · {t("panes.team.leadRole")}</span>
+            </li>
             {summary.data.workers.map((worker, i) => (
-              <li key={i} dir="auto">
-                {nameOf(worker)}
-                {isObject(worker) && text(worker.status) ? <span className="pane-muted"> · {text(worker.status)}</span> : null}
+              <li key={i}>
+                <span dir="auto">{nameOf(worker)}</span>
+                {isObject(worker) && text(worker.status) ? (
+                  <span className="pane-muted"> · {labelFor(t, "workerStatus", text(worker.status) ?? "")}</span>
+                ) : null}
               </li>
             ))}
           </ul>
-          <Counts values={summary.data.counts} label={t("panes.team.counts")} />
-          <Counts values={summary.data.totals} label={t("panes.team.totals")} />
+          <Counts values={summary.data.counts} label={t("panes.team.counts")} names="boardState" />
+          <Counts values={summary.data.totals} label={t("panes.team.totals")} names="teamTotal" />
           <TeamChat sessionId={sessionId} teamId={teamId} />
         </>
       ) : (

@@ -26,6 +26,7 @@ export function PaneSelect({
   value,
   choices,
   missingLabel,
+  labelOf = (choice) => choice,
   onChange,
   testId,
 }: {
@@ -34,6 +35,8 @@ export function PaneSelect({
   choices: string[];
   /** How a `value` missing from `choices` reads; the value itself unless given. */
   missingLabel?: string;
+  /** How a choice reads; the choice itself unless given. */
+  labelOf?: (choice: string) => string;
   onChange: (value: string) => void;
   testId?: string;
 }) {
@@ -41,10 +44,10 @@ export function PaneSelect({
     <label className="pane-field">
       <span>{label}</span>
       <select value={value} onChange={(event) => onChange(event.target.value)} data-testid={testId}>
-        {!choices.includes(value) && <option value={value}>{missingLabel ?? value}</option>}
+        {!choices.includes(value) && <option value={value}>{missingLabel ?? labelOf(value)}</option>}
         {choices.map((choice) => (
           <option key={choice} value={choice}>
-            {choice}
+            {labelOf(choice)}
           </option>
         ))}
       </select>

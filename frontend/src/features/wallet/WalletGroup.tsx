@@ -1,6 +1,7 @@
 import { useTranslation } from "react-i18next";
 import { knownCapabilities } from "../../api/service";
 import { getWallet, splitWallet } from "../../api/wallet";
+import { keyProfileName } from "../../i18n/labels";
 import { useLoader } from "../../lib/useLoader";
 import { ErrorNote } from "../../ui/Form";
 import "../audit/audit.css";
@@ -36,7 +37,7 @@ export function WalletGroup() {
           ) : (
             <ul className="plain-list">
               {providers.map((p) => (
-                <ProfileRow key={p.profile} profile={p.profile} title={p.label ?? p.provider} titleDir="ltr" hint={t("wallet.keyStored")} />
+                <ProfileRow key={p.profile} profile={p.profile} title={p.label ?? keyProfileName(t, p.profile)} titleDir="ltr" hint={t("wallet.keyStored")} />
               ))}
             </ul>
           )}
