@@ -11,6 +11,7 @@ import { apiToken } from "./shell/globals";
 import { prepareDocument } from "./shell/startPage";
 import "./styles/fonts.css";
 import "./styles/app.css";
+import "./styles/controls.css";
 
 prepareDocument();
 

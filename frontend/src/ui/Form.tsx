@@ -1,5 +1,6 @@
-import { useEffect, useId, useRef, useState, type ReactNode } from "react";
+import { useId, useState, type ReactNode } from "react";
 import { useTranslation } from "react-i18next";
+import { useQuestionFocus } from "./useQuestionFocus";
 import "./form.css";
 
 /** A label above the control it names; `control` gets the id to carry. */
@@ -168,30 +169,19 @@ export function ConfirmButton({
   const { t } = useTranslation();
   const [asking, setAsking] = useState(false);
   const ask = label ?? t("forms.delete");
-  // Keyboard focus follows the question in and back out, so it is never dropped on the page.
-  const askButton = useRef<HTMLButtonElement>(null);
-  const keepButton = useRef<HTMLButtonElement>(null);
-  const moveFocus = useRef(false);
-  useEffect(() => {
-    if (!moveFocus.current) return;
-    moveFocus.current = false;
-    (asking ? keepButton : askButton).current?.focus();
-  }, [asking]);
-  const answer = (next: boolean) => {
-    moveFocus.current = true;
-    setAsking(next);
-  };
+  const { opener, safeChoice } = useQuestionFocus(asking);
+  const answer = setAsking;
   if (!asking) {
     return (
-      <button ref={askButton} type="button" className="button" disabled={disabled} onClick={() => answer(true)}>
+      <button ref={opener} type="button" className="button" disabled={disabled} onClick={() => answer(true)}>
         {children ?? ask}
       </button>
     );
   }
   return (
-    <span className="confirm" role="group" aria-label={question}>
+    <span className="confirm" role="group" aria-label={question} onKeyDown={(event) => event.key === "Escape" && answer(false)}>
       <span className="confirm-question">{question}</span>
-      <button ref={keepButton} type="button" className="button" onClick={() => answer(false)}>
+      <button ref={safeChoice} type="button" className="button" onClick={() => answer(false)}>
         {keepLabel ?? t("forms.keep")}
       </button>
       <button

@@ -2,6 +2,7 @@ import { useState } from "react";
 import { useTranslation } from "react-i18next";
 import type { Connector } from "../../api/connectors";
 import type { Machine } from "../../api/machines";
+import { useQuestionFocus } from "../../ui/useQuestionFocus";
 import { MachineSelect } from "./MachineSelect";
 import { checkMove, moveConnection, type MoveCheck } from "./moveConnection";
 
@@ -12,6 +13,7 @@ export function MoveToMachine({ connector, machines, onMoved }: { connector: Con
   const [pending, setPending] = useState<Extract<MoveCheck, { movable: true }> | null>(null);
   const [message, setMessage] = useState<string | null>(null);
   const [busy, setBusy] = useState(false);
+  const { opener: moveButton, safeChoice: cancelButton } = useQuestionFocus(pending !== null);
   const machine = machines.find((m) => m.id === target);
   const names = { title: connector.title, name: machine?.name ?? "" };
 
@@ -19,7 +21,12 @@ export function MoveToMachine({ connector, machines, onMoved }: { connector: Con
     setMessage(null);
     setBusy(true);
     void checkMove(connector.name)
-      .then((check) => (check.movable ? setPending(check) : setMessage(t(`connectors.${check.refusal}`, names))))
+      .then((check) => {
+        // Not busy before the question shows, so its "Cancel" can take the focus.
+        setBusy(false);
+        if (check.movable) setPending(check);
+        else setMessage(t(`connectors.${check.refusal}`, names));
+      })
       .finally(() => setBusy(false));
   };
   const confirm = () => {
@@ -38,9 +45,14 @@ export function MoveToMachine({ connector, machines, onMoved }: { connector: Con
     <div className="connector-move">
       <MachineSelect label={t("connectors.moveTo")} machines={machines} value={target} onChange={setTarget} disabled={busy || pending !== null} />
       {pending ? (
-        <div className="connector-confirm" role="group" aria-label={t("connectors.move")}>
+        <div
+          className="connector-confirm"
+          role="group"
+          aria-label={t("connectors.move")}
+          onKeyDown={(event) => event.key === "Escape" && !busy && setPending(null)}
+        >
           <p>{t("connectors.moveConfirm", names)}</p>
-          <button type="button" className="button" onClick={() => setPending(null)} disabled={busy}>
+          <button ref={cancelButton} type="button" className="button" onClick={() => setPending(null)} disabled={busy}>
             {t("connectors.cancel")}
           </button>
           <button type="button" className="button primary" onClick={confirm} disabled={busy}>
@@ -48,7 +60,7 @@ export function MoveToMachine({ connector, machines, onMoved }: { connector: Con
           </button>
         </div>
       ) : (
-        <button type="button" className="button" onClick={ask} disabled={busy || !machine}>
+        <button ref={moveButton} type="button" className="button" onClick={ask} disabled={busy || !machine}>
           {t("connectors.move")}
         </button>
       )}

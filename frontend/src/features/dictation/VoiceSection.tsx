@@ -3,6 +3,7 @@ import { useTranslation } from "react-i18next";
 import { sendWindowEvent, WINDOW_EVENTS } from "../../shell/events";
 import { isDesktopMode } from "../../shell/pageApi";
 import { listenShellEvent } from "../../shell/shellEvents";
+import { ConfirmButton } from "../../ui/Form";
 import "../updates/updates.css";
 import "./dictation.css";
 import {
@@ -35,7 +36,6 @@ function DesktopVoiceSection() {
   const [downloading, setDownloading] = useState(false);
   const [verifying, setVerifying] = useState(false);
   const [busy, setBusy] = useState(false);
-  const [confirmDelete, setConfirmDelete] = useState(false);
   const [transcript, setTranscript] = useState<string | null>(null);
   const [error, setError] = useState<string | null>(null);
   const live = useRef(true);
@@ -113,7 +113,6 @@ function DesktopVoiceSection() {
 
   const remove = () =>
     run(async () => {
-      setConfirmDelete(false);
       take(await deleteDictationModel());
       setTranscript(null);
       setProgress(null);
@@ -203,22 +202,8 @@ function DesktopVoiceSection() {
         <div className="setting-row">
           <div className="setting-text">
             <h3>{t("voice.delete")}</h3>
-            {confirmDelete && <p>{t("voice.confirmDelete")}</p>}
           </div>
-          {confirmDelete ? (
-            <>
-              <button type="button" className="button" onClick={() => setConfirmDelete(false)}>
-                {t("voice.keep")}
-              </button>
-              <button type="button" className="button primary" disabled={busy} onClick={() => void remove()}>
-                {t("voice.delete")}
-              </button>
-            </>
-          ) : (
-            <button type="button" className="button" disabled={busy} onClick={() => setConfirmDelete(true)}>
-              {t("voice.delete")}
-            </button>
-          )}
+          <ConfirmButton label={t("voice.delete")} question={t("voice.confirmDelete")} keepLabel={t("voice.keep")} disabled={busy} onConfirm={() => void remove()} />
         </div>
       )}
       <div className="setting-row" data-testid="voice-test">

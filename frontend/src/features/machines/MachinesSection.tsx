@@ -2,6 +2,7 @@ import { useCallback, useEffect, useRef, useState } from "react";
 import { useTranslation } from "react-i18next";
 import { getCloudMachines, getMachines, removeMachine, renameMachine, type Machine } from "../../api/machines";
 import { sendWindowEvent, useWindowEvent, WINDOW_EVENTS } from "../../shell/events";
+import { ConfirmButton } from "../../ui/Form";
 import "../updates/updates.css";
 import { PhonePairing } from "../phone/PhonePairing";
 import { DeviceApproval } from "./DeviceApproval";
@@ -12,7 +13,6 @@ import { Sandboxes } from "./Sandboxes";
 function MachineRow({ machine, onChanged }: { machine: Machine; onChanged: () => void }) {
   const { t } = useTranslation();
   const [name, setName] = useState(machine.name);
-  const [confirming, setConfirming] = useState(false);
   const [busy, setBusy] = useState(false);
   const [error, setError] = useState<string | null>(null);
 
@@ -33,14 +33,13 @@ function MachineRow({ machine, onChanged }: { machine: Machine; onChanged: () =>
     <li className="setting-row" data-machine-id={machine.id}>
       <div className="setting-text">
         <input
-          className="machine-name"
+          className="machine-name-input"
           value={name}
           aria-label={t("machines.name")}
           onChange={(event) => setName(event.target.value)}
           dir="auto"
         />
         <p>{machine.connected ? t("machines.connected") : t("machines.offline")}</p>
-        {confirming && <p>{t("machines.confirmRemove", { name: machine.name })}</p>}
         {machine.connected && <MachineSecrets machine={machine} />}
         {error && (
           <p className="form-error" role="alert">
@@ -53,20 +52,13 @@ function MachineRow({ machine, onChanged }: { machine: Machine; onChanged: () =>
           {t("machines.rename")}
         </button>
       )}
-      {confirming ? (
-        <>
-          <button type="button" className="button" onClick={() => setConfirming(false)}>
-            {t("machines.keep")}
-          </button>
-          <button type="button" className="button primary" disabled={busy} onClick={() => run(() => removeMachine(machine.id))}>
-            {t("machines.remove")}
-          </button>
-        </>
-      ) : (
-        <button type="button" className="button" disabled={busy} onClick={() => setConfirming(true)}>
-          {t("machines.remove")}
-        </button>
-      )}
+      <ConfirmButton
+        label={t("machines.remove")}
+        question={t("machines.confirmRemove", { name: machine.name })}
+        keepLabel={t("machines.keep")}
+        disabled={busy}
+        onConfirm={() => run(() => removeMachine(machine.id))}
+      />
     </li>
   );
 }

@@ -2,6 +2,7 @@ import { useState } from "react";
 import { useTranslation } from "react-i18next";
 import { deleteSession, renameSession } from "../../api/conversation";
 import type { SessionSummary } from "../../api/sessions";
+import { useQuestionFocus } from "../../ui/useQuestionFocus";
 
 export interface SessionActionsProps {
   session: SessionSummary;
@@ -18,6 +19,10 @@ export function SessionActions({ session, onRenamed, onDeleted }: SessionActions
   const [title, setTitle] = useState(session.title);
   const [error, setError] = useState<string | null>(null);
   const [busy, setBusy] = useState(false);
+  // The title field takes the focus itself; the delete question starts on "Cancel".
+  const { opener: renameButton } = useQuestionFocus(mode === "rename");
+  const { opener: deleteButton, safeChoice: keepButton } = useQuestionFocus(mode === "delete");
+  const close = () => setMode("idle");
 
   const fail = (reason: unknown) => setError(reason instanceof Error && reason.message ? reason.message : t("sessionActions.failed"));
 
@@ -29,7 +34,7 @@ export function SessionActions({ session, onRenamed, onDeleted }: SessionActions
       const reply = await renameSession(session.session_id, next);
       if (reply.ok === false) throw new Error(typeof reply.error === "string" ? reply.error : "");
       onRenamed(next);
-      setMode("idle");
+      close();
     } catch (reason) {
       fail(reason);
     } finally {
@@ -66,13 +71,13 @@ export function SessionActions({ session, onRenamed, onDeleted }: SessionActions
           autoFocus
           aria-label={t("sessionActions.title")}
           onChange={(event) => setTitle(event.target.value)}
-          onKeyDown={(event) => event.key === "Escape" && setMode("idle")}
+          onKeyDown={(event) => event.key === "Escape" && close()}
           data-testid="rename-input"
         />
         <button type="submit" className="button primary small" disabled={busy || !title.trim()}>
           {t("sessionActions.save")}
         </button>
-        <button type="button" className="button small" onClick={() => setMode("idle")}>
+        <button type="button" className="button small" onClick={close}>
           {t("sessionActions.cancel")}
         </button>
         {error && <span className="session-actions-error">{error}</span>}
@@ -82,13 +87,18 @@ export function SessionActions({ session, onRenamed, onDeleted }: SessionActions
 
   if (mode === "delete") {
     return (
-      <div className="session-actions confirming" role="group" aria-label={t("sessionActions.delete")}>
+      <div
+        className="session-actions confirming"
+        role="group"
+        aria-label={t("sessionActions.confirmDelete")}
+        onKeyDown={(event) => event.key === "Escape" && close()}
+      >
         <span className="session-actions-question">{t("sessionActions.confirmDelete")}</span>
+        <button ref={keepButton} type="button" className="button small" onClick={close} data-testid="keep-session">
+          {t("sessionActions.cancel")}
+        </button>
         <button type="button" className="button danger small" disabled={busy} onClick={() => void remove()} data-testid="confirm-delete">
           {t("sessionActions.delete")}
-        </button>
-        <button type="button" className="button small" onClick={() => setMode("idle")}>
-          {t("sessionActions.cancel")}
         </button>
         {error && <span className="session-actions-error">{error}</span>}
       </div>
@@ -98,6 +108,7 @@ export function SessionActions({ session, onRenamed, onDeleted }: SessionActions
   return (
     <div className="session-actions">
       <button
+        ref={renameButton}
         type="button"
         className="link-button"
         onClick={() => {
@@ -110,6 +121,7 @@ export function SessionActions({ session, onRenamed, onDeleted }: SessionActions
         {t("sessionActions.rename")}
       </button>
       <button
+        ref={deleteButton}
         type="button"
         className="link-button danger"
         onClick={() => {

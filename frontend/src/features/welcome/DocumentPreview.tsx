@@ -2,12 +2,14 @@ import { useEffect, useRef, useState } from "react";
 import { useTranslation } from "react-i18next";
 import { openPdf, renderPage } from "../../lib/pdf";
 import { Icon } from "../../ui/Icon";
+import { useDialogFocus } from "../../ui/useDialogFocus";
 
 const PAGE_WIDTH = 560;
 
 export function DocumentPreview({ url, title, onClose }: { url: string; title: string; onClose: () => void }) {
   const { t } = useTranslation();
   const canvas = useRef<HTMLCanvasElement>(null);
+  const dialog = useRef<HTMLDivElement>(null);
   const [state, setState] = useState<"loading" | "shown" | "failed">("loading");
 
   useEffect(() => {
@@ -29,15 +31,20 @@ export function DocumentPreview({ url, title, onClose }: { url: string; title: s
     };
   }, [url]);
 
-  useEffect(() => {
-    const onKey = (event: KeyboardEvent) => event.key === "Escape" && onClose();
-    window.addEventListener("keydown", onKey);
-    return () => window.removeEventListener("keydown", onKey);
-  }, [onClose]);
+  useDialogFocus(dialog, onClose);
 
   return (
     <div className="overlay" onPointerDown={(e) => e.target === e.currentTarget && onClose()}>
-      <div className="dialog document-preview" role="dialog" aria-modal="true" aria-label={title} data-testid="document-preview" data-state={state}>
+      <div
+        ref={dialog}
+        tabIndex={-1}
+        className="dialog document-preview"
+        role="dialog"
+        aria-modal="true"
+        aria-label={title}
+        data-testid="document-preview"
+        data-state={state}
+      >
         <div className="preview-head">
           <h2>{title}</h2>
           <button type="button" className="icon-button" onClick={onClose} aria-label={t("examples.close")}>

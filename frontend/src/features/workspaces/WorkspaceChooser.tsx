@@ -1,8 +1,9 @@
-import { useEffect, useRef, useState } from "react";
+import { useRef, useState } from "react";
 import { useTranslation } from "react-i18next";
 import type { RecentWorkspace } from "../../api/workspaces";
 import { chooseFolder } from "../../shell/commands";
 import { Icon } from "../../ui/Icon";
+import { useDialogFocus } from "../../ui/useDialogFocus";
 import { TemporaryWorkspace } from "./TemporaryWorkspace";
 import "./workspaces.css";
 
@@ -19,14 +20,7 @@ export function WorkspaceChooser({ recent, onChoose, onClose, onTemporary }: Wor
   const [picking, setPicking] = useState(false);
   const dialog = useRef<HTMLDivElement>(null);
 
-  useEffect(() => {
-    dialog.current?.focus();
-    const onKey = (event: KeyboardEvent) => {
-      if (event.key === "Escape") onClose();
-    };
-    window.addEventListener("keydown", onKey);
-    return () => window.removeEventListener("keydown", onKey);
-  }, [onClose]);
+  useDialogFocus(dialog, onClose);
 
   const browse = async () => {
     setPicking(true);
