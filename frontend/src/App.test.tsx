@@ -70,3 +70,47 @@ describe("App start", () => {
     await page.unmount();
   });
 });
+
+describe("a start that gave up waiting for the agent server", () => {
+  const unhealthy: StartResult = {
+    healthy: false,
+    capabilities: { cloudMode: false, wallet: true },
+    view: "conversation",
+    openOnboarding: false,
+    agent: "helpjob",
+    messages: [],
+    workspace: null,
+    openWorkspaceChooser: false,
+    sessions: [],
+    machines: { machines: [], cloudMachines: [] },
+    recentWorkspaces: [],
+    personas: [],
+  };
+
+  it("picks up the server's sessions once it answers, with the 5 s re-read", async () => {
+    vi.useFakeTimers({ toFake: ["setInterval", "clearInterval"] });
+    let up = false;
+    vi.stubGlobal(
+      "fetch",
+      vi.fn(async (url: string) => {
+        if (!up) throw new TypeError("connection refused");
+        const path = new URL(url).pathname;
+        const body = path === "/v1/sessions" ? { sessions: [{ session_id: "s_late", title: "Late session", updated_at: 1 }] } : {};
+        return new Response(JSON.stringify(body), { status: 200 });
+      }),
+    );
+    try {
+      const page = await mount(<App route={{ kind: "none" }} starting={Promise.resolve(unhealthy)} />);
+      const listed = () => page.host.querySelector('[data-session-id="s_late"]');
+      await act(async () => vi.advanceTimersByTime(5000));
+      expect(listed()).toBeNull();
+      up = true;
+      await act(async () => vi.advanceTimersByTime(5000));
+      await act(async () => undefined);
+      expect(listed()).not.toBeNull();
+      await page.unmount();
+    } finally {
+      vi.useRealTimers();
+    }
+  });
+});

@@ -31,15 +31,25 @@ export interface JsonReply {
   body: JsonObject;
 }
 
+// The status each reply object came with, so a caller handed only the object can still tell a failure.
+const replyStatuses = new WeakMap<JsonObject, number>();
+
+/** The HTTP status the reply object was read from; undefined for an object that did not come from a reply. */
+export function statusOfReply(body: JsonObject): number | undefined {
+  return replyStatuses.get(body);
+}
+
 /** Reads a reply whatever its status; a body that is not a JSON object reads as {}. */
 export async function readJsonReply(response: Response): Promise<JsonReply> {
-  let body: unknown = {};
+  let parsed: unknown = {};
   try {
-    body = await response.json();
+    parsed = await response.json();
   } catch {
-    body = {};
+    parsed = {};
   }
-  return { status: response.status, ok: response.ok, body: isObject(body) ? body : {} };
+  const body = isObject(parsed) ? parsed : {};
+  replyStatuses.set(body, response.status);
+  return { status: response.status, ok: response.ok, body };
 }
 
 export async function getJson(url: string, init: ApiRequestInit = {}): Promise<JsonReply> {

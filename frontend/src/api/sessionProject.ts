@@ -1,5 +1,5 @@
 import { base, pathParam, sessionBase } from "./addresses";
-import { getJson, jsonBody, type JsonObject } from "./json";
+import { getJson, isObject, jsonBody, type JsonObject } from "./json";
 
 // The project a session belongs to, its bindings, and the session's own model settings.
 
@@ -20,11 +20,28 @@ export async function setProjectName(sessionId: string, kind: string, name: stri
 
 const modelSettingsUrl = (sessionId: string) => `${base()}/v1/sessions/${pathParam(sessionId)}/model-settings`;
 
-export async function getModelSettings(sessionId: string, model?: string | null): Promise<JsonObject> {
-  const query = model ? `?model=${encodeURIComponent(model)}` : "";
-  return (await getJson(`${modelSettingsUrl(sessionId)}${query}`)).body;
+/**
+ * A session's model settings, e.g. `temperature` or `context_size`: the reply's `settings` object
+ * when it has one, else the reply itself. Only text, number and boolean values are settings; the
+ * reply's own `ok` and `error` never are.
+ */
+export type ModelSettings = Record<string, string | number | boolean>;
+
+const REPLY_KEYS = new Set(["ok", "error"]);
+const isSetting = (value: unknown): value is string | number | boolean => ["string", "number", "boolean"].includes(typeof value);
+
+export function readModelSettings(reply: JsonObject): ModelSettings {
+  const source = isObject(reply.settings) ? reply.settings : reply;
+  return Object.fromEntries(
+    Object.entries(source).filter((entry): entry is [string, string | number | boolean] => !REPLY_KEYS.has(entry[0]) && isSetting(entry[1])),
+  );
 }
 
-export async function saveModelSettings(sessionId: string, settings: JsonObject): Promise<JsonObject> {
+export async function getModelSettings(sessionId: string, model?: string | null): Promise<ModelSettings> {
+  const query = model ? `?model=${encodeURIComponent(model)}` : "";
+  return readModelSettings((await getJson(`${modelSettingsUrl(sessionId)}${query}`)).body);
+}
+
+export async function saveModelSettings(sessionId: string, settings: ModelSettings): Promise<JsonObject> {
   return (await getJson(modelSettingsUrl(sessionId), jsonBody(settings, { method: "POST" }))).body;
 }

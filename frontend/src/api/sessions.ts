@@ -12,6 +12,11 @@ export interface SessionSummary {
   machine_offline?: boolean;
 }
 
+/** The machine a session lives on: the one that listed it, or null for a session of this computer. */
+export function machineOfSession(session: SessionSummary | undefined): string | null {
+  return session?.machine_name !== undefined ? (session.machine ?? null) : null;
+}
+
 export function readSession(value: unknown): SessionSummary[] {
   if (!isObject(value) || typeof value.session_id !== "string") return [];
   const updated = value.updated_at;

@@ -32,4 +32,16 @@ describe("reading the settings", () => {
     expect(readSettings({ compaction: "on" }).compaction).toEqual({ enabled: true, threshold: 80 });
     expect(readSettings({ scratch_base: "/w" }).scratch_base).toBe("/w");
   });
+
+  it("leaves out model entries of the wrong shape instead of handing them to the views", () => {
+    const settings = readSettings({
+      model_labels: { a: "Model A", b: { name: "B" }, c: 7, d: null },
+      model_config: { a: { context_size: 4096, thinking: true }, b: "big", c: { context_size: "huge" } },
+      model_context_windows: { a: 8192, b: "8k", c: Number.NaN },
+    });
+    expect(settings.model_labels).toEqual({ a: "Model A" });
+    expect(settings.model_config).toEqual({ a: { context_size: 4096, thinking: true }, c: { context_size: undefined, thinking: undefined } });
+    expect(settings.model_context_windows).toEqual({ a: 8192 });
+    expect(readSettings({ model_labels: ["a"] }).model_labels).toEqual({});
+  });
 });

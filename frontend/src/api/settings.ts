@@ -43,8 +43,23 @@ function readCompaction(value: unknown): CompactionSettings {
 
 const SETTINGS_TIMEOUT_MS = 10_000;
 
-function record<T>(value: unknown): Record<string, T> {
-  return isObject(value) ? (value as Record<string, T>) : {};
+/** The entries of an object whose values have the expected shape; anything else is left out. */
+function recordOf<T>(value: unknown, fits: (entry: unknown) => entry is T): Record<string, T> {
+  if (!isObject(value)) return {};
+  return Object.fromEntries(Object.entries(value).filter((entry): entry is [string, T] => fits(entry[1])));
+}
+
+const isText = (value: unknown): value is string => typeof value === "string";
+const isFiniteNumber = (value: unknown): value is number => typeof value === "number" && Number.isFinite(value);
+
+function readModelConfig(value: unknown): Record<string, ModelConfig> {
+  const configs = recordOf(value, isObject);
+  return Object.fromEntries(
+    Object.entries(configs).map(([id, config]) => [
+      id,
+      { context_size: isFiniteNumber(config.context_size) ? config.context_size : undefined, thinking: config.thinking },
+    ]),
+  );
 }
 
 export function readSettings(body: JsonObject): AgentSettings {
@@ -54,9 +69,9 @@ export function readSettings(body: JsonObject): AgentSettings {
     models: Array.isArray(body.models) ? body.models.filter((m): m is string => typeof m === "string") : [],
     model: typeof body.model === "string" ? body.model : undefined,
     model_ready: typeof body.model_ready === "boolean" ? body.model_ready : undefined,
-    model_labels: record<string>(body.model_labels),
-    model_config: record<ModelConfig>(body.model_config),
-    model_context_windows: record<number>(body.model_context_windows),
+    model_labels: recordOf(body.model_labels, isText),
+    model_config: readModelConfig(body.model_config),
+    model_context_windows: recordOf(body.model_context_windows, isFiniteNumber),
     context_bar: typeof body.context_bar === "boolean" ? body.context_bar : undefined,
     hide_reasoning_running: typeof body.hide_reasoning_running === "boolean" ? body.hide_reasoning_running : undefined,
     surfaces: body.surfaces,

@@ -1,15 +1,19 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { useTranslation } from "react-i18next";
 import type { JsonObject } from "../../api/json";
-import type { SessionSummary } from "../../api/sessions";
+import type { Machine } from "../../api/machines";
+import { machineOfSession, type SessionSummary } from "../../api/sessions";
 import type { AgentSettings } from "../../api/settings";
 import { Icon } from "../../ui/Icon";
 import { providerMark } from "../../ui/providerMarks";
+import { ViewBoundary } from "../../ui/ViewBoundary";
 import type { ApprovalDecision, OutgoingAttachment } from "../../ws/clientMessages";
 import { readFlag, STORAGE_KEYS, writeFlag } from "../../shell/storage";
 import { SessionRail } from "../panes/SessionRail";
 import { SessionActions } from "../sessions/SessionActions";
 import { WelcomeExamples } from "../welcome/WelcomeExamples";
+import { BUILT_IN_AGENTS, type AgentChoice } from "../startup/agents";
+import { ChipSelect } from "./ChipSelect";
 import { Composer } from "./Composer";
 import { useSkills } from "./useSkills";
 import { MODES } from "./conversationState";
@@ -42,26 +46,36 @@ export interface ConversationViewProps {
   onServerWorkspace?: (path: string) => void;
   /** Cloud mode: no socket for a session that is not on a machine. */
   requireMachine?: boolean;
+  /** The machine a new conversation starts on (cloud mode), and the machines to choose from. */
+  machine?: string | null;
+  machines?: readonly Machine[];
+  onChooseMachine?: (machine: string | null) => void;
+  /** The agent kinds the user may choose, and what choosing one does. */
+  agentChoices?: readonly AgentChoice[];
+  onChooseAgent?: (kind: string) => void;
 }
 
 const noop = () => undefined;
 
 // The board is read again this long after the user approved proposed work items.
 export const BOARD_REREAD_MS = 400;
-const BUILT_IN_AGENTS = ["helpjob", "chat", "code"];
 
 export function ConversationView(props: ConversationViewProps) {
   const { session, messages, agent, workspace, settings, onChooseWorkspace } = props;
   const { t } = useTranslation();
   const requireMachine = props.requireMachine ?? false;
+  const needsWorkspace = props.needsWorkspace ?? false;
   const target = useMemo(() => {
     if (!session) return null;
-    const machine = session.machine_name !== undefined ? (session.machine ?? null) : null;
+    const machine = machineOfSession(session);
     // In cloud mode a session has no socket until it is on a chosen machine.
     if (requireMachine && !machine) return null;
+    if (needsWorkspace && !workspace) return null;
     return { sessionId: session.session_id, workspace: workspace, agent, machine };
-  }, [session, workspace, agent, requireMachine]);
-  const { state, dispatch, socket } = useSessionConversation(target, messages, props.onTurnDone ?? noop);
+  }, [session, workspace, agent, requireMachine, needsWorkspace]);
+  const machineSelect = useRef<HTMLSelectElement>(null);
+  const conversationMachine = session ? machineOfSession(session) : (props.machine ?? null);
+  const { state, dispatch, socket } = useSessionConversation(target, messages, props.onTurnDone ?? noop, props.onServerWorkspace);
   const [railHidden, setRailHidden] = useState(() => readFlag(STORAGE_KEYS.railHidden, false));
   const showRail = useCallback((hidden: boolean) => {
     setRailHidden(hidden);
@@ -77,29 +91,29 @@ export function ConversationView(props: ConversationViewProps) {
     boardTimer.current = window.setTimeout(() => setBoardVersion((v) => v + 1), BOARD_REREAD_MS);
   };
   const skills = useSkills(session?.session_id, workspace);
-  const { onServerWorkspace } = props;
-  useEffect(() => {
-    if (state.serverWorkspace && !workspace) onServerWorkspace?.(state.serverWorkspace);
-  }, [state.serverWorkspace, workspace, onServerWorkspace]);
   const teamIds = useMemo(() => state.entries.flatMap((e) => (e.kind === "team" && e.teamId ? [e.teamId] : [])), [state.entries]);
   // A model picked in the composer belongs to the session it was picked in.
   const [picked, setPicked] = useState<{ sessionId?: string; model: string }>();
   const chosenModel = picked && picked.sessionId === session?.session_id ? picked.model : undefined;
   const model = chosenModel ?? state.model ?? props.model;
   const mark = model ? providerMark(model) : undefined;
-  const agentLabel = ["helpjob", "chat", "code"].includes(agent) ? t(`agents.${agent}`) : agent;
   const models = settings?.models ?? [];
   const labels = props.modelLabels ?? settings?.model_labels ?? {};
 
   const send = (text: string, attachments: OutgoingAttachment[], skill?: string): boolean => {
     const where = composerTarget(state, {
-      needsWorkspace: props.needsWorkspace ?? false,
+      needsMachine: requireMachine && !conversationMachine,
+      needsWorkspace,
       hasWorkspace: Boolean(workspace),
       hasAttachments: attachments.length > 0,
       hasSkill: Boolean(skill),
     });
     const live = socket.current;
     switch (where.kind) {
+      case "needs-machine":
+        dispatch({ type: "notice", lines: [keyText("conv.chooseMachineFirst")] });
+        machineSelect.current?.focus();
+        return false;
       case "needs-workspace":
         dispatch({ type: "notice", lines: [keyText("conv.chooseWorkspaceFirst")] });
         onChooseWorkspace();
@@ -268,10 +282,26 @@ export function ConversationView(props: ConversationViewProps) {
         onStop={() => socket.current?.interrupt()}
         skills={skills}
       >
-          <span className="chip">
-            <Icon name="chat" size={14} />
-            {agentLabel}
-          </span>
+          <ChipSelect
+            icon="chat"
+            label={t("composer.agent")}
+            value={agent}
+            choices={props.agentChoices ?? [{ value: agent, label: BUILT_IN_AGENTS.includes(agent) ? t(`agents.${agent}`) : agent }]}
+            onChange={(kind) => props.onChooseAgent?.(kind)}
+            testId="agent-select"
+          />
+          {requireMachine && (
+            <ChipSelect
+              icon="computer"
+              label={t("composer.machine")}
+              placeholder={t("composer.chooseMachine")}
+              value={conversationMachine ?? ""}
+              choices={(props.machines ?? []).map((m) => ({ value: m.id, label: m.name }))}
+              onChange={(value) => props.onChooseMachine?.(value || null)}
+              testId="machine-select"
+              selectRef={machineSelect}
+            />
+          )}
           <button type="button" className="chip chip-button" onClick={onChooseWorkspace} data-testid="workspace-button">
             <Icon name="folder" size={14} />
             <span dir="ltr">{workspace ? (workspace.split(/[\\/]/).filter(Boolean).pop() ?? workspace) : t("workspace.none")}</span>
@@ -309,16 +339,18 @@ export function ConversationView(props: ConversationViewProps) {
         </Composer>
       </section>
       {session && !railHidden && (
-        <SessionRail
-          sessionId={session.session_id}
-          model={model}
-          persona={BUILT_IN_AGENTS.includes(agent) ? null : agent}
-          teamIds={teamIds}
-          boardVersion={boardVersion}
-          artifactsStale={state.artifactsStale}
-          onArtifactsReloaded={onArtifactsReloaded}
-          onShow={onShowRail}
-        />
+        <ViewBoundary name="session-rail" resetKey={session.session_id}>
+          <SessionRail
+            sessionId={session.session_id}
+            model={model}
+            persona={BUILT_IN_AGENTS.includes(agent) ? null : agent}
+            teamIds={teamIds}
+            boardVersion={boardVersion}
+            artifactsStale={state.artifactsStale}
+            onArtifactsReloaded={onArtifactsReloaded}
+            onShow={onShowRail}
+          />
+        </ViewBoundary>
       )}
     </>
   );

@@ -2,6 +2,7 @@ import type { ConversationState } from "./conversationState";
 import type { Entry } from "./entries";
 
 export type ComposerTarget =
+  | { kind: "needs-machine" }
   | { kind: "needs-workspace" }
   | { kind: "team-feedback"; entryId: number }
   | { kind: "items-feedback"; entryId: number }
@@ -9,6 +10,8 @@ export type ComposerTarget =
   | { kind: "message" };
 
 export interface ComposerContext {
+  /** Cloud mode with no machine for the conversation: nothing can go out yet. */
+  needsMachine?: boolean;
   needsWorkspace: boolean;
   hasWorkspace: boolean;
   hasAttachments: boolean;
@@ -21,6 +24,7 @@ function openEntry(entries: readonly Entry[], match: (entry: Entry) => boolean):
 
 /** Where the composer's text goes: an open proposal or question takes it before a new message. */
 export function composerTarget(state: ConversationState, context: ComposerContext): ComposerTarget {
+  if (context.needsMachine) return { kind: "needs-machine" };
   if (context.needsWorkspace && !context.hasWorkspace) return { kind: "needs-workspace" };
   if (state.attendance !== "inbox") {
     const pending = (request: "team" | "items") =>

@@ -44,13 +44,21 @@ export function filesOf(attachments: readonly OutgoingAttachment[]): string[] {
 }
 
 /** The open session's socket and the conversation it streams. */
-export function useSessionConversation(target: SessionTarget | null, history: readonly JsonObject[], onTurnDone: () => void) {
+export function useSessionConversation(
+  target: SessionTarget | null,
+  history: readonly JsonObject[],
+  onTurnDone: () => void,
+  /** The workspace the server reports for a socket opened without one. */
+  onServerWorkspace: (path: string) => void = () => undefined,
+) {
   const [state, dispatch] = useReducer(conversationReducer, undefined, initialConversation);
   const socketRef = useRef<SessionSocket | null>(null);
   const pollInbox = useRef<() => void>(() => undefined);
   const turnDone = useRef(onTurnDone);
+  const serverWorkspace = useRef(onServerWorkspace);
   useEffect(() => {
     turnDone.current = onTurnDone;
+    serverWorkspace.current = onServerWorkspace;
   });
 
   const sessionId = target?.sessionId;
@@ -90,6 +98,10 @@ export function useSessionConversation(target: SessionTarget | null, history: re
             turnDone.current();
           }
           if (event.type === "memory_saved") sendWindowEvent(WINDOW_EVENTS.memoryChanged);
+          // Read from this socket's own event, so a session switched away from cannot hand on its workspace.
+          if (event.type === "ready" && !workspace && typeof event.data.workspace === "string" && event.data.workspace) {
+            serverWorkspace.current(event.data.workspace);
+          }
         },
         onOpen: (reconnected) => {
           dispatch({ type: "connection", connected: true });

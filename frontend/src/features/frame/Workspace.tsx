@@ -2,7 +2,7 @@ import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { useTranslation } from "react-i18next";
 import { rememberSessionMachine } from "../../api/addresses";
 import type { JsonObject } from "../../api/json";
-import { getSessionMessages, type SessionSummary } from "../../api/sessions";
+import { getSessionMessages, machineOfSession, type SessionSummary } from "../../api/sessions";
 import { createTemporaryWorkspace, openWorkspace } from "../../api/workspaces";
 import { newSessionId } from "../conversation/composerRules";
 import type { Route } from "../../routes/hash";
@@ -11,15 +11,17 @@ import { readFlag, STORAGE_KEYS, writeFlag } from "../../shell/storage";
 import { useAppVersion } from "../../shell/useAppVersion";
 import { Icon } from "../../ui/Icon";
 import { Logo } from "../../ui/Logo";
+import { ViewBoundary } from "../../ui/ViewBoundary";
 import { ConversationView } from "../conversation/ConversationView";
 import { LazySettingsFrame as SettingsFrame } from "../settings/LazySettingsFrame";
 import { finishWatchedRun } from "../automations/watchRuns";
 import { AutomationToast } from "../sessions/AutomationToast";
-import { rememberLastSession } from "../sessions/lastSession";
-import { agentNeedsWorkspace } from "../startup/agents";
+import { useMachinePersonas } from "../personas/useMachinePersonas";
+import { lastSessionOf, rememberLastSession } from "../sessions/lastSession";
+import { agentChoices, agentNeedsWorkspace } from "../startup/agents";
 import { useLiveLists } from "../sessions/useLiveLists";
 import { NamesProvider } from "../sessions/NamesContext";
-import type { StartResult } from "../startup/startSequence";
+import { firstWorkspace, type StartResult } from "../startup/startSequence";
 import { UpdateBanner } from "../updates/UpdateBanner";
 import { hashForView, replaceHash, type View } from "./navigation";
 import { AutomationsView, InboxView, OnboardingDialog, ToolsView, WorkspaceChooser } from "./offscreenViews";
@@ -46,12 +48,17 @@ export function Workspace({ start, route }: { start: StartResult; route: Route }
   const [messages, setMessages] = useState<JsonObject[]>(start.messages);
   const [agent, setAgent] = useState(start.agent);
   const [workspace, setWorkspace] = useState<string | null>(start.workspace);
+  // The machine new conversations start on; in cloud mode a session's socket needs one.
+  const [machine, setMachine] = useState<string | null>(machineOfSession(start.session));
   const [chooserOpen, setChooserOpen] = useState(start.openWorkspaceChooser);
   const [onboarding, setOnboarding] = useState(start.openOnboarding);
   const [approvalCode, setApprovalCode] = useState(route.kind === "approve" ? route.deviceCode : null);
   const approvalPending = approvalCode !== null;
-  const lists = useLiveLists(start, !start.capabilities.cloudMode, start.healthy);
+  const cloudMode = start.capabilities.cloudMode;
+  const lists = useLiveLists(start, !cloudMode);
   const allMachines = useMemo(() => [...lists.machines.machines, ...lists.machines.cloudMachines], [lists.machines]);
+  const personas = useMachinePersonas(session ? machineOfSession(session) : cloudMode ? machine : null, start.personas);
+  const needsWorkspace = agentNeedsWorkspace(agent, personas);
   // A history read that lands after the user moved on to another session is dropped.
   const shownSession = useRef(start.session?.session_id);
 
@@ -77,11 +84,13 @@ export function Workspace({ start, route }: { start: StartResult; route: Route }
   useWindowEvent(WINDOW_EVENTS.openOnboarding, () => setOnboarding(true));
 
   const selectSession = (next: SessionSummary) => {
-    rememberSessionMachine(next.session_id, next.machine_name !== undefined ? next.machine : null);
+    rememberSessionMachine(next.session_id, machineOfSession(next));
     setSession(next);
+    setMachine(machineOfSession(next));
     setAgent(next.agent ?? agent);
     rememberLastSession(next.agent ?? agent, next.session_id);
-    if (next.workspace) setWorkspace(next.workspace);
+    // A session without a workspace must not open its socket with the previous session's one.
+    setWorkspace(next.workspace ?? null);
     setMessages([]);
     shownSession.current = next.session_id;
     navigate({ kind: "conversation" }, next.session_id);
@@ -93,8 +102,11 @@ export function Workspace({ start, route }: { start: StartResult; route: Route }
   };
 
   const startSession = (sessionId: string, firstText: string) => {
-    const started: SessionSummary = { session_id: sessionId, title: firstText.slice(0, 48), workspace, agent, machine: null };
-    rememberSessionMachine(sessionId, null);
+    // This computer's page starts conversations here; the cloud page on the chosen machine.
+    const on = cloudMode ? machine : null;
+    const started: SessionSummary = { session_id: sessionId, title: firstText.slice(0, 48), workspace, agent, machine: on };
+    if (on) started.machine_name = allMachines.find((m) => m.id === on)?.name ?? on;
+    rememberSessionMachine(sessionId, on);
     rememberLastSession(agent, sessionId);
     setSession(started);
     shownSession.current = sessionId;
@@ -109,6 +121,29 @@ export function Workspace({ start, route }: { start: StartResult; route: Route }
     navigate({ kind: "conversation" }, undefined);
   };
 
+  // Another agent kind goes back to its last session; without one it starts a new conversation,
+  // in a workspace when the kind works in one.
+  const chooseAgent = (kind: string) => {
+    if (kind === agent) return;
+    const last = lastSessionOf(kind, lists.sessions);
+    if (last) {
+      selectSession(last);
+      return;
+    }
+    setAgent(kind);
+    newSession();
+    if (!agentNeedsWorkspace(kind, personas) || workspace) return;
+    const recent = firstWorkspace(lists.recentWorkspaces);
+    if (recent) setWorkspace(recent);
+    else setChooserOpen(true);
+  };
+
+  // A conversation lives on one machine: choosing another one starts a new conversation there.
+  const chooseMachine = (next: string | null) => {
+    setMachine(next);
+    if (session && machineOfSession(session) !== next) newSession();
+  };
+
   // The server's workspace for the session is taken only while the page has none.
   const takeServerWorkspace = useCallback((path: string) => setWorkspace((current) => current ?? path), []);
 
@@ -121,8 +156,7 @@ export function Workspace({ start, route }: { start: StartResult; route: Route }
   // A temporary folder belongs to a session: the current one, else the one this folder starts.
   const makeTemporaryWorkspace = async (git: boolean) => {
     const sessionId = session?.session_id ?? newSessionId();
-    const machine = session?.machine_name !== undefined ? (session.machine ?? null) : null;
-    const { path } = await createTemporaryWorkspace(sessionId, git, machine);
+    const { path } = await createTemporaryWorkspace(sessionId, git, machineOfSession(session));
     if (!path) return false;
     setWorkspace(path);
     setChooserOpen(false);
@@ -160,78 +194,97 @@ export function Workspace({ start, route }: { start: StartResult; route: Route }
         title={<span className="title-text">{title}</span>}
       />
       <div className="frame-body">
-        <NavRail
-          collapsed={collapsed}
-          sessions={lists.sessions}
-          currentSessionId={session?.session_id}
-          onSelectSession={selectSession}
-          onNewSession={newSession}
-          onOpenSettings={openSettings}
-          onOpenTools={() => navigate({ kind: "tools", page: "menu" })}
-          onOpenInbox={() => navigate({ kind: "inbox" })}
-          inboxOpen={view.kind === "inbox"}
-          onOpenAutomations={() => navigate({ kind: "automations" })}
-          version={version}
-        />
+        <ViewBoundary name="navigation">
+          <NavRail
+            collapsed={collapsed}
+            sessions={lists.sessions}
+            currentSessionId={session?.session_id}
+            onSelectSession={selectSession}
+            onNewSession={newSession}
+            onOpenSettings={openSettings}
+            onOpenTools={() => navigate({ kind: "tools", page: "menu" })}
+            onOpenInbox={() => navigate({ kind: "inbox" })}
+            inboxOpen={view.kind === "inbox"}
+            onOpenAutomations={() => navigate({ kind: "automations" })}
+            version={version}
+          />
+        </ViewBoundary>
         <NamesProvider sessions={lists.sessions} machines={allMachines}>
         <main className="main-pane">
           {view.kind === "settings" && (
-            <SettingsFrame
-              section={view.section}
-              modelId={view.modelId}
-              machineId={session?.machine_name !== undefined ? (session.machine ?? null) : null}
-              version={version}
-              onSection={(section) => navigate({ kind: "settings", section })}
-              onClose={() => navigate({ kind: "conversation" })}
-              approval={
-                approvalCode === null
-                  ? null
-                  : {
-                      code: approvalCode,
-                      onDone: () => {
-                        setApprovalCode(null);
-                        replaceHash(hashForView({ kind: "settings", section: "machines" }, undefined, false) ?? "");
-                      },
-                    }
-              }
-            />
+            <ViewBoundary name="settings">
+              <SettingsFrame
+                section={view.section}
+                modelId={view.modelId}
+                machineId={machineOfSession(session)}
+                version={version}
+                onSection={(section) => navigate({ kind: "settings", section })}
+                onClose={() => navigate({ kind: "conversation" })}
+                approval={
+                  approvalCode === null
+                    ? null
+                    : {
+                        code: approvalCode,
+                        onDone: () => {
+                          setApprovalCode(null);
+                          replaceHash(hashForView({ kind: "settings", section: "machines" }, undefined, false) ?? "");
+                        },
+                      }
+                }
+              />
+            </ViewBoundary>
           )}
           {view.kind === "inbox" && (
-            <InboxView sessionId={session?.session_id} machines={allMachines} />
+            <ViewBoundary name="inbox">
+              <InboxView sessionId={session?.session_id} machines={allMachines} />
+            </ViewBoundary>
           )}
           {view.kind === "automations" && (
-            <AutomationsView
-              onWatchRun={(run) => selectSession({ session_id: run.sessionId, title: run.title, workspace: null, agent, machine: null })}
-            />
+            <ViewBoundary name="automations">
+              <AutomationsView
+                onWatchRun={(run) => selectSession({ session_id: run.sessionId, title: run.title, workspace: null, agent, machine: null })}
+              />
+            </ViewBoundary>
           )}
-          {view.kind === "tools" && <ToolsView page={view.page} onPage={(page) => navigate({ kind: "tools", page })} />}
+          {view.kind === "tools" && (
+            <ViewBoundary name="tools">
+              <ToolsView page={view.page} onPage={(page) => navigate({ kind: "tools", page })} />
+            </ViewBoundary>
+          )}
           {view.kind === "conversation" && (
-            <ConversationView
-              session={session}
-              messages={messages}
-              agent={agent}
-              model={start.model}
-              modelLabels={start.settings?.model_labels}
-              workspace={workspace}
-              onChooseWorkspace={() => setChooserOpen(true)}
-              settings={start.settings}
-              needsWorkspace={agentNeedsWorkspace(agent, start.personas)}
-              onStartSession={startSession}
-              onSessionRenamed={(title) => {
-                setSession((current) => (current ? { ...current, title } : current));
-                lists.refresh();
-              }}
-              onSessionDeleted={() => {
-                newSession();
-                lists.refresh();
-              }}
-              onServerWorkspace={takeServerWorkspace}
-              requireMachine={start.capabilities.cloudMode}
-              onTurnDone={() => {
-                lists.refresh();
-                finishWatchedRun(session?.session_id);
-              }}
-            />
+            <ViewBoundary name="conversation" resetKey={session?.session_id}>
+              <ConversationView
+                session={session}
+                messages={messages}
+                agent={agent}
+                model={start.model}
+                modelLabels={start.settings?.model_labels}
+                workspace={workspace}
+                onChooseWorkspace={() => setChooserOpen(true)}
+                settings={start.settings}
+                needsWorkspace={needsWorkspace}
+                agentChoices={agentChoices(personas, (kind) => t(`agents.${kind}`))}
+                onChooseAgent={chooseAgent}
+                onStartSession={startSession}
+                onSessionRenamed={(title) => {
+                  setSession((current) => (current ? { ...current, title } : current));
+                  lists.refresh();
+                }}
+                onSessionDeleted={() => {
+                  newSession();
+                  lists.refresh();
+                }}
+                onServerWorkspace={takeServerWorkspace}
+                requireMachine={cloudMode}
+                machine={machine}
+                machines={allMachines}
+                onChooseMachine={chooseMachine}
+                onTurnDone={() => {
+                  lists.refresh();
+                  finishWatchedRun(session?.session_id);
+                }}
+              />
+            </ViewBoundary>
           )}
         </main>
         </NamesProvider>

@@ -34,8 +34,15 @@ export function SessionRail(props: SessionRailProps) {
   const { t } = useTranslation();
   const { sessionId, onShow } = props;
   const [pane, setPane] = useState<RailPane>("board");
+  // An open board item or artifact belongs to the session it was opened in: another session closes it.
   const [openItem, setOpenItem] = useState<string | null>(null);
   const [openArtifact, setOpenArtifact] = useState<string | null>(null);
+  const [openedIn, setOpenedIn] = useState(sessionId);
+  if (openedIn !== sessionId) {
+    setOpenedIn(sessionId);
+    setOpenItem(null);
+    setOpenArtifact(null);
+  }
   const openFile = (path: string | null) => {
     if (path) recordUsage("file_open");
     setOpenArtifact(path);

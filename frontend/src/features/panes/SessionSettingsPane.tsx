@@ -1,46 +1,48 @@
 import { useState } from "react";
 import { useTranslation } from "react-i18next";
 import { isObject, listOf, text, type JsonObject } from "../../api/json";
-import { getModelSettings, getProjectMenu, saveModelSettings, setBinding, setProjectName } from "../../api/sessionProject";
+import { getModelSettings, getProjectMenu, saveModelSettings, setBinding, setProjectName, type ModelSettings } from "../../api/sessionProject";
 import { getAttendance, setAttendance, type Attendance } from "../../api/conversation";
 import { Segmented } from "../../ui/Segmented";
 import { labelFor } from "../../i18n/labels";
 import { useFailedFlag } from "../../lib/useFailedFlag";
+import { saveFailure } from "../../lib/useLoader";
 import { PaneSelect, PaneTextForm } from "./paneForms";
 import { useResource } from "./useResource";
 
 // The session's project is of this kind unless the menu names its own.
 const PROJECT_KIND = "project";
 
-type Scalar = string | number | boolean;
-const isScalar = (value: unknown): value is Scalar => ["string", "number", "boolean"].includes(typeof value);
-
 function ModelSettings({ sessionId, model }: { sessionId: string; model?: string }) {
   const { t } = useTranslation();
-  const settings = useResource(`${sessionId}:${model ?? ""}`, () => getModelSettings(sessionId, model));
-  const [edits, setEdits] = useState<JsonObject>({});
+  const key = `${sessionId}:${model ?? ""}`;
+  const settings = useResource(key, () => getModelSettings(sessionId, model));
+  // Changes belong to the session and model they were made for.
+  const [edited, setEdited] = useState<{ key: string; edits: ModelSettings }>({ key, edits: {} });
+  const edits = edited.key === key ? edited.edits : {};
+  const setEdit = (name: string, value: string | number | boolean) => setEdited({ key, edits: { ...edits, [name]: value } });
   const [state, setState] = useState<"idle" | "saved" | "failed">("idle");
-  const values: JsonObject = { ...(settings.data ?? {}), ...edits };
-  const fields = Object.entries(values).filter(([key, value]) => key !== "ok" && isScalar(value));
+  const values: ModelSettings = { ...(settings.data ?? {}), ...edits };
+  const fields = Object.entries(values);
   const save = () =>
     void saveModelSettings(sessionId, values)
-      .then((reply) => setState(reply.ok === false ? "failed" : "saved"))
+      .then((reply) => setState(saveFailure(reply, "") === null ? "saved" : "failed"))
       .catch(() => setState("failed"));
   return (
     <section className="pane-section" aria-label={t("panes.settings.model")}>
       <h3>{t("panes.settings.model")}</h3>
       {fields.length === 0 && <p className="pane-muted">{settings.error ? t("panes.failed") : t("panes.settings.noModelSettings")}</p>}
-      {fields.map(([key, value]) => (
-        <label key={key} className="pane-field">
-          <span>{labelFor(t, "modelSetting", key)}</span>
+      {fields.map(([name, value]) => (
+        <label key={name} className="pane-field">
+          <span>{labelFor(t, "modelSetting", name)}</span>
           {typeof value === "boolean" ? (
-            <input type="checkbox" checked={value} onChange={(e) => setEdits((all) => ({ ...all, [key]: e.target.checked }))} />
+            <input type="checkbox" checked={value} onChange={(e) => setEdit(name, e.target.checked)} />
           ) : (
             <input
               className="request-input"
               type={typeof value === "number" ? "number" : "text"}
               value={String(value)}
-              onChange={(e) => setEdits((all) => ({ ...all, [key]: typeof value === "number" ? Number(e.target.value) : e.target.value }))}
+              onChange={(e) => setEdit(name, typeof value === "number" ? Number(e.target.value) : e.target.value)}
             />
           )}
         </label>

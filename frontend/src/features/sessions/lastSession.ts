@@ -1,14 +1,27 @@
+import type { SessionSummary } from "../../api/sessions";
 import { readStorage, STORAGE_KEYS, writeStorage } from "../../shell/storage";
+import { DEFAULT_AGENT } from "../startup/agents";
+import { visibleSessions } from "./sessionList";
+
+/** The stored map from agent kind to its last session; a broken value counts as empty. */
+function lastSessions(): Record<string, string> {
+  try {
+    const parsed: unknown = JSON.parse(readStorage(STORAGE_KEYS.lastSessionByAgent) ?? "{}");
+    if (!parsed || typeof parsed !== "object" || Array.isArray(parsed)) return {};
+    return Object.fromEntries(Object.entries(parsed).filter((entry): entry is [string, string] => typeof entry[1] === "string"));
+  } catch {
+    return {};
+  }
+}
 
 /** Remembers the last session of each agent kind. */
 export function rememberLastSession(agent: string, sessionId: string): void {
-  let map: Record<string, string> = {};
-  try {
-    const parsed: unknown = JSON.parse(readStorage(STORAGE_KEYS.lastSessionByAgent) ?? "{}");
-    if (parsed && typeof parsed === "object" && !Array.isArray(parsed)) map = parsed as Record<string, string>;
-  } catch {
-    map = {};
-  }
-  map[agent] = sessionId;
-  writeStorage(STORAGE_KEYS.lastSessionByAgent, JSON.stringify(map));
+  writeStorage(STORAGE_KEYS.lastSessionByAgent, JSON.stringify({ ...lastSessions(), [agent]: sessionId }));
+}
+
+/** The last session of the agent kind when it is still listed and still of that kind. */
+export function lastSessionOf(agent: string, sessions: readonly SessionSummary[]): SessionSummary | undefined {
+  const id = lastSessions()[agent];
+  if (!id) return undefined;
+  return visibleSessions(sessions).find((s) => s.session_id === id && (s.agent ?? DEFAULT_AGENT) === agent);
 }

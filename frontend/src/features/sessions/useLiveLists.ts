@@ -19,8 +19,12 @@ export interface LiveListsSeed {
   machines: MachineLists;
 }
 
-/** Re-reads the sessions, recent workspaces and machines every 5 s and when personas or machines change. */
-export function useLiveLists(seed: LiveListsSeed, includeCloud: boolean, enabled: boolean): LiveLists {
+/**
+ * Re-reads the sessions, recent workspaces and machines every 5 s and when personas or machines
+ * change. It runs after a start that gave up waiting for the agent server too, so a server that
+ * answers late is picked up by the next read.
+ */
+export function useLiveLists(seed: LiveListsSeed, includeCloud: boolean): LiveLists {
   const [sessions, setSessions] = useState(seed.sessions);
   const [recentWorkspaces, setRecent] = useState(seed.recentWorkspaces);
   const [machines, setMachines] = useState(seed.machines);
@@ -46,16 +50,12 @@ export function useLiveLists(seed: LiveListsSeed, includeCloud: boolean, enabled
   }, [includeCloud]);
 
   useEffect(() => {
-    if (!enabled) return;
     const timer = window.setInterval(refresh, REFRESH_INTERVAL_MS);
     return () => window.clearInterval(timer);
-  }, [enabled, refresh]);
+  }, [refresh]);
 
-  const refreshWhenLive = () => {
-    if (enabled) refresh();
-  };
-  useWindowEvent(WINDOW_EVENTS.personasChanged, refreshWhenLive);
-  useWindowEvent(WINDOW_EVENTS.machinesChanged, refreshWhenLive);
+  useWindowEvent(WINDOW_EVENTS.personasChanged, refresh);
+  useWindowEvent(WINDOW_EVENTS.machinesChanged, refresh);
 
   return { sessions, recentWorkspaces, machines, refresh };
 }

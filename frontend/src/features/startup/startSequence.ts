@@ -80,7 +80,8 @@ function viewForRoute(route: Route): StartView {
   return "conversation";
 }
 
-function firstWorkspace(recent: readonly RecentWorkspace[]): string | null {
+/** The first recent workspace that exists, else the first one. */
+export function firstWorkspace(recent: readonly RecentWorkspace[]): string | null {
   return (recent.find((w) => w.exists) ?? recent[0])?.path ?? null;
 }
 
