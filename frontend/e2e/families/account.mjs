@@ -2,7 +2,7 @@
 import { assert, eventually, noViolations } from "../assert.mjs";
 import { auditView } from "../axe.mjs";
 import { DEFAULT_ANSWERS, openPage } from "../page.mjs";
-import { withAgent } from "../received.mjs";
+import { FOLDED_NAV, withAgent } from "../received.mjs";
 
 const SIGN_IN_ANSWERS = { ...DEFAULT_ANSWERS, account_authenticate: { ok: true, code: "fixture-code" } };
 
@@ -101,6 +101,37 @@ export const tests = [
       assert.equal(agent.records().filter((r) => r.path === "/v1/cloud/logout").length, 1);
       assert.equal(await page.evaluate(() => localStorage.getItem("vyx.cloud.org")), null);
       await auditView(page, "a signed-out cloud-mode page");
+      noViolations(page);
+    },
+  },
+  {
+    name: "account: the status reads after a sign-in stop when the account view closes",
+    async run(t) {
+      const agent = await withAgent(t);
+      const page = await openPage(t.context, t.pageOrigin, agent, { hash: "#/settings/account", answers: SIGN_IN_ANSWERS, storage: FOLDED_NAV });
+      // The cloud never reports the sign-in, so the page keeps asking until it gives up or leaves.
+      let reads = 0;
+      await page.route("**/v1/cloud/status", (route) => {
+        reads++;
+        return route.fulfill({ status: 200, contentType: "application/json", body: JSON.stringify({ signed_in: false }) });
+      });
+      await page.evaluate(() => {
+        window.__cloudChanged = 0;
+        window.addEventListener("helpmate:cloud-changed", () => window.__cloudChanged++);
+      });
+      const account = page.locator("[data-testid=account]");
+      await signedIn(account, "false", "status read");
+      await account.getByRole("button", { name: "Sign in", exact: true }).click();
+      const before = reads;
+      await eventually(() => reads - before, (n) => n >= 3, { what: "status reads after the sign-in" });
+      await auditView(page, "the account view waiting for the sign-in");
+      await page.locator(".settings-nav").getByRole("button", { name: "Appearance" }).click();
+      await page.locator("[data-testid=settings][data-section=appearance]").waitFor();
+      await page.waitForTimeout(300);
+      const left = reads;
+      await page.waitForTimeout(1_500);
+      assert.equal(reads, left, "no status reads once the account view is closed");
+      assert.equal(await page.evaluate(() => window.__cloudChanged), 0);
       noViolations(page);
     },
   },

@@ -1,7 +1,7 @@
 // Browser tests of the models and context settings against the development agent server.
 import { assert, eventually, noViolations } from "../assert.mjs";
 import { auditView } from "../axe.mjs";
-import { openPage } from "../page.mjs";
+import { DEFAULT_ANSWERS, openPage } from "../page.mjs";
 import { FOLDED_NAV, received, waitForRequest, withAgent } from "../received.mjs";
 
 export const tests = [
@@ -48,6 +48,29 @@ export const tests = [
       await page.locator("[data-testid=scratch-base]").getByText("/home/tester/projects/picked").waitFor();
       await eventually(() => pages.inputValue(), (v) => v === "35", { what: "saved limit shown after the reload" });
       await auditView(page, "context settings");
+      noViolations(page);
+    },
+  },
+  {
+    name: "settings: the launch-at-login and keep-awake switches wait for their first read",
+    async run(t) {
+      const agent = await withAgent(t);
+      const page = await openPage(t.context, t.pageOrigin, agent, {
+        hash: "#/settings/general",
+        storage: FOLDED_NAV,
+        answers: { ...DEFAULT_ANSWERS, get_autostart: { __after_ms__: 1_500, value: true }, get_keep_awake: { __after_ms__: 1_500, value: false } },
+      });
+      const autostart = page.locator("[data-testid=autostart-switch]");
+      const keepAwake = page.locator("[data-testid=keep-awake-switch]");
+      await autostart.waitFor();
+      assert.deepEqual([await autostart.isDisabled(), await keepAwake.isDisabled()], [true, true], "no toggle before the read answers");
+      await auditView(page, "general settings while the switches are read");
+      await eventually(() => autostart.getAttribute("aria-checked"), (v) => v === "true", { what: "autostart read" });
+      assert.equal(await autostart.isDisabled(), false);
+      await keepAwake.click();
+      await eventually(() => keepAwake.getAttribute("aria-checked"), (v) => v === "true", { what: "keep-awake answer" });
+      const sets = (await page.evaluate(() => window.__stubCalls)).filter((c) => c.cmd.startsWith("set_"));
+      assert.deepEqual(sets, [{ cmd: "set_keep_awake", args: { enabled: true } }]);
       noViolations(page);
     },
   },

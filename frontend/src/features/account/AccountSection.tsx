@@ -1,4 +1,4 @@
-import { useState } from "react";
+import { useEffect, useRef, useState } from "react";
 import { useTranslation } from "react-i18next";
 import { getCloudStatus, signOutOfCloud } from "../../api/cloudAccount";
 import { text } from "../../api/json";
@@ -28,6 +28,14 @@ export function AccountSection() {
   const onMac = platform() === "macos";
   const signedIn = status?.signed_in ?? null;
   const cloudPage = knownCapabilities().cloudMode && !isDesktopMode();
+  // The wait for a sign-in ends with the view; a status that comes later is not taken.
+  const open = useRef(true);
+  useEffect(() => {
+    open.current = true;
+    return () => {
+      open.current = false;
+    };
+  }, []);
 
   const start = (provider: string) => {
     setBusy(true);
@@ -35,8 +43,8 @@ export function AccountSection() {
     void (async () => {
       try {
         await signIn(provider, { desktop: isDesktopMode(), platform: platform(), nativeApple: window.__VYX_NATIVE_APPLE_AUTH__ });
-        const next = await waitForSignedIn(getCloudStatus);
-        if (next) {
+        const next = await waitForSignedIn(getCloudStatus, undefined, () => open.current);
+        if (next && open.current) {
           setStatus({ ...next });
           sendWindowEvent(WINDOW_EVENTS.cloudChanged);
         }

@@ -2,10 +2,26 @@ import type { Auth0Client } from "@auth0/auth0-spa-js";
 import { base } from "../../api/addresses";
 import { getMe, readCapabilities } from "../../api/service";
 import { setApiToken } from "../../shell/globals";
+import { parseHash } from "../../routes/hash";
 import { readStorage, removeStorage, STORAGE_KEYS, writeStorage } from "../../shell/storage";
 import { chooseOrganisation } from "./organisation";
 
 let client: Auth0Client | undefined;
+
+interface RedirectState {
+  approve?: string;
+}
+
+/** A device approval's address, kept across the sign-in redirect; any other hash is not. */
+export function approvalToKeep(hash: string): RedirectState {
+  return parseHash(hash).kind === "approve" ? { approve: hash } : {};
+}
+
+/** The address after the redirect: the path, and a kept device approval when there is one. */
+export function addressAfterRedirect(path: string, kept: unknown): string {
+  const hash = kept && typeof kept === "object" ? (kept as RedirectState).approve : undefined;
+  return typeof hash === "string" && parseHash(hash).kind === "approve" ? `${path}${hash}` : path;
+}
 
 /** Capabilities read with a plain request: no token and no organisation exist yet. */
 async function plainCapabilities() {
@@ -42,8 +58,8 @@ export async function cloudSignIn(): Promise<void> {
 
   const query = new URLSearchParams(window.location.search);
   if (query.has("code") && query.has("state")) {
-    await client.handleRedirectCallback().catch(() => undefined);
-    window.history.replaceState(window.history.state, "", window.location.pathname);
+    const result = await client.handleRedirectCallback<RedirectState>().catch(() => undefined);
+    window.history.replaceState(window.history.state, "", addressAfterRedirect(window.location.pathname, result?.appState));
   }
 
   try {
@@ -51,7 +67,7 @@ export async function cloudSignIn(): Promise<void> {
     if (!token) throw new Error("no token");
     setApiToken(token);
   } catch {
-    await client.loginWithRedirect();
+    await client.loginWithRedirect<RedirectState>({ appState: approvalToKeep(window.location.hash) });
     await new Promise<never>(() => undefined);
   }
   await selectOrganisation().catch(() => undefined);

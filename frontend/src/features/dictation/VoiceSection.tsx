@@ -72,12 +72,15 @@ function DesktopVoiceSection() {
 
   useEffect(() => {
     live.current = true;
+    // This run's own flag: when the effect runs again before the subscription is made, the
+    // subscription of the earlier run is still removed.
+    let subscribed = true;
     let unlisten: (() => void) | null = null;
     void listenShellEvent(DOWNLOAD_PROGRESS_EVENT, (payload) => {
       const next = readProgress(payload);
-      if (next && live.current) setProgress(next);
+      if (next && subscribed) setProgress(next);
     }).then((stop) => {
-      if (live.current) unlisten = stop;
+      if (subscribed) unlisten = stop;
       else stop();
     });
     void getDictationStatus().then((first) => {
@@ -90,6 +93,7 @@ function DesktopVoiceSection() {
       }
     });
     return () => {
+      subscribed = false;
       live.current = false;
       unlisten?.();
     };
@@ -179,7 +183,7 @@ function DesktopVoiceSection() {
           <button
             type="button"
             className="button primary"
-            disabled={busy || verifying || !supported || status.model_installed}
+            disabled={busy || verifying || !supported}
             onClick={() => void run(download)}
           >
             {t("voice.download")}

@@ -23,11 +23,11 @@ export async function startDictation(): Promise<DictationStatus> {
   return status;
 }
 
-/** The transcript; a null answer is a failure. */
+/** The transcript; an answer that is not text (null included) is a failure. */
 export async function stopDictation(): Promise<string> {
   const answer = await invokeRequired("stop_dictation");
-  if (answer === null || answer === undefined) throw new Error(TRANSCRIBE_FAILED);
-  return typeof answer === "string" ? answer : String(answer);
+  if (typeof answer !== "string") throw new Error(TRANSCRIBE_FAILED);
+  return answer;
 }
 
 export async function cancelDictation(): Promise<void> {

@@ -8,10 +8,16 @@ import { UsageConsentRow } from "../usage/UsageConsentRow";
 
 function useShellSwitch(getter: "get_autostart" | "get_keep_awake", setter: "set_autostart" | "set_keep_awake") {
   const [on, setOn] = useState(false);
+  // Until the first read answers the switch stays disabled, so a late read cannot undo a toggle.
+  const [read, setRead] = useState(false);
   const [busy, setBusy] = useState(false);
   useEffect(() => {
     let live = true;
-    void readSwitch(getter).then((value) => live && setOn(value));
+    void readSwitch(getter).then((value) => {
+      if (!live) return;
+      setOn(value);
+      setRead(true);
+    });
     return () => {
       live = false;
     };
@@ -22,7 +28,7 @@ function useShellSwitch(getter: "get_autostart" | "get_keep_awake", setter: "set
       .then(setOn)
       .finally(() => setBusy(false));
   };
-  return { on, busy, toggle };
+  return { on, busy: busy || !read, toggle };
 }
 
 export function GeneralSection({ version }: { version: string }) {
