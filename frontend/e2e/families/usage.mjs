@@ -4,9 +4,25 @@ import { auditView } from "../axe.mjs";
 import { connected } from "../conversation.mjs";
 import { DEFAULT_ANSWERS, openPage } from "../page.mjs";
 
-/** The events of a report without their ids and times; activity ticks depend on timing and are left out. */
-const reported = (report) =>
-  report.events.filter((e) => e.name !== "app_active").map((e) => Object.fromEntries(Object.entries(e).filter(([key]) => key !== "id" && key !== "at")));
+/** Answers the page's reports and keeps their bodies. */
+async function catchReports(t) {
+  const sent = [];
+  await t.context.route("https://cloud.brimly.example/v1/analytics/events", async (route) => {
+    sent.push(JSON.parse(route.request().postData() ?? "null"));
+    await route.fulfill({ status: 200, contentType: "application/json", body: "{}" });
+  });
+  return sent;
+}
+
+/**
+ * Lets the page send its report (it does when the window loses the focus) and answers its events
+ * without their ids and times; activity ticks depend on timing and are left out.
+ */
+async function flushedEvents(page, sent) {
+  await page.evaluate(() => window.dispatchEvent(new Event("blur")));
+  await eventually(() => sent.length, (n) => n === 1, { what: "the report" });
+  return sent[0].events.filter((e) => e.name !== "app_active").map((e) => Object.fromEntries(Object.entries(e).filter(([key]) => key !== "id" && key !== "at")));
+}
 
 export const tests = [
   {
@@ -56,11 +72,7 @@ export const tests = [
     async run(t) {
       const agent = await t.agent();
       t.cleanups.push(agent.stop);
-      const sent = [];
-      await t.context.route("https://cloud.brimly.example/v1/analytics/events", async (route) => {
-        sent.push(JSON.parse(route.request().postData() ?? "null"));
-        await route.fulfill({ status: 200, contentType: "application/json", body: "{}" });
-      });
+      const sent = await catchReports(t);
       const page = await openPage(t.context, t.pageOrigin, agent, {
         hash: "#/s/s_weekly_brief",
         storage: { "brimly.usage.preference.v1": "yes" },
@@ -75,9 +87,7 @@ export const tests = [
       await page.locator("[data-testid=update-check]").getByRole("button", { name: "Check for updates" }).click();
       await page.locator("[data-testid=update-check][data-state=latest]").waitFor();
       await auditView(page, "general settings after a manual update check");
-      await page.evaluate(() => window.dispatchEvent(new Event("blur")));
-      await eventually(() => sent.length, (n) => n === 1, { what: "the report" });
-      const events = reported(sent[0]);
+      const events = await flushedEvents(page, sent);
       assert.deepEqual(events, [
         { name: "app_open" },
         { name: "screen_view", feature: "task" },
@@ -95,11 +105,7 @@ export const tests = [
     async run(t) {
       const agent = await t.agent({ TASKHAND_FIXTURE_STREAM_MS: "2" });
       t.cleanups.push(agent.stop);
-      const sent = [];
-      await t.context.route("https://cloud.brimly.example/v1/analytics/events", async (route) => {
-        sent.push(JSON.parse(route.request().postData() ?? "null"));
-        await route.fulfill({ status: 200, contentType: "application/json", body: "{}" });
-      });
+      const sent = await catchReports(t);
       const page = await openPage(t.context, t.pageOrigin, agent, { hash: "#/s/s_site_nav", storage: { "brimly.usage.preference.v1": "yes" } });
       await connected(page);
       await page.locator("[data-testid=composer] input[type=file]").setInputFiles([
@@ -113,9 +119,7 @@ export const tests = [
       await page.locator("[data-testid=assistant-message]", { hasText: "three files" }).waitFor();
       await page.locator("[data-testid=send-button]").waitFor();
       await auditView(page, "a session after a reported turn");
-      await page.evaluate(() => window.dispatchEvent(new Event("blur")));
-      await eventually(() => sent.length, (n) => n === 1, { what: "the report" });
-      const events = reported(sent[0]);
+      const events = await flushedEvents(page, sent);
       assert.deepEqual(events, [
         { name: "app_open" },
         { name: "screen_view", feature: "task" },
