@@ -322,22 +322,8 @@ constexpr uint32_t IGNORED_IDNA_ERRORS =
     UIDNA_ERROR_EMPTY_LABEL | UIDNA_ERROR_LABEL_TOO_LONG | UIDNA_ERROR_DOMAIN_NAME_TOO_LONG |
     UIDNA_ERROR_LEADING_HYPHEN | UIDNA_ERROR_TRAILING_HYPHEN | UIDNA_ERROR_HYPHEN_3_4;
 
-bool needs_idna(std::string_view domain) {
-    size_t label_start = 0;
-    for (size_t i = 0; i < domain.size(); ++i) {
-        const char c = domain[i];
-        if (static_cast<unsigned char>(c) >= 0x80) {
-            return true;
-        }
-        if (c == '.') {
-            label_start = i + 1;
-        } else if (i == label_start + 3 && ascii_lower(domain[label_start]) == 'x' &&
-                   ascii_lower(domain[label_start + 1]) == 'n' && domain[label_start + 2] == '-' &&
-                   c == '-') {
-            return true;
-        }
-    }
-    return false;
+bool is_ascii(std::string_view domain) {
+    return std::ranges::all_of(domain, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
 // A Punycode label may not decode to a label that itself begins with "xn--" (unless hyphens
@@ -365,9 +351,12 @@ bool has_nested_ace_label(const UIDNA* idna, std::string_view ascii) {
     return false;
 }
 
+// An ASCII domain is only lower-cased, whatever UTS #46 would say about its "xn--" labels:
+// browsers load such hosts, so refusing them would make a check here disagree with the
+// web view. Only a domain with other code points goes through ToASCII.
 std::optional<std::string> domain_to_ascii(std::string_view domain) {
     std::string result;
-    if (!needs_idna(domain)) {
+    if (is_ascii(domain)) {
         result.reserve(domain.size());
         for (char c : domain) {
             result.push_back(ascii_lower(c));

@@ -58,6 +58,9 @@ AttemptResult run_attempt(CURL* handle, const ReleaseFeed& feed) {
     curl_easy_setopt(handle, CURLOPT_URL, feed.endpoint.c_str());
     curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, on_header);
     curl_easy_setopt(handle, CURLOPT_HEADERDATA, &attempt);
+    // A proxy's answer to CONNECT is not the feed's: only the feed's own head counts as a
+    // response, so a tunnel that breaks is a failed send.
+    curl_easy_setopt(handle, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
     curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, on_body);
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, &attempt);
 

@@ -11,6 +11,39 @@ namespace {
 constexpr int WINDOW_WIDTH = 520;
 constexpr int WINDOW_HEIGHT = 680;
 
+// Shown instead of the engine's error page when the identity provider cannot be reached.
+constexpr const char* UNREACHABLE_PAGE = R"(<!doctype html>
+<html lang="en">
+<head>
+<meta charset="utf-8">
+<meta http-equiv="Content-Security-Policy" content="default-src 'none'; style-src 'unsafe-inline'">
+<meta name="color-scheme" content="light dark">
+<title>Sign-in page unavailable</title>
+<style>
+body { margin: 0; min-height: 100vh; display: flex; align-items: center; justify-content: center;
+       font: 15px/1.5 system-ui, sans-serif; }
+main { max-width: 22em; padding: 24px; text-align: center; }
+h1 { font-size: 1.2em; margin: 0 0 0.5em; }
+p { margin: 0; opacity: 0.8; }
+</style>
+</head>
+<body>
+<main>
+<h1>The sign-in page could not be reached.</h1>
+<p>Check your internet connection, then close this window and try again.</p>
+</main>
+</body>
+</html>
+)";
+
+// Failures that are not about reaching the page: a load that was stopped, or one that was
+// turned away on purpose (the callback address is never loaded).
+bool is_interruption(const GError* error) {
+    return (error->domain == WEBKIT_NETWORK_ERROR &&
+            error->code == WEBKIT_NETWORK_ERROR_CANCELLED) ||
+           error->domain == WEBKIT_POLICY_ERROR;
+}
+
 const char* navigation_target(WebKitPolicyDecision* decision) {
     auto* navigation = webkit_navigation_policy_decision_get_navigation_action(
         WEBKIT_NAVIGATION_POLICY_DECISION(decision));
@@ -57,10 +90,12 @@ bool WebAuthWindow::start() {
     }
     gtk_container_add(GTK_CONTAINER(m_window), GTK_WIDGET(m_view));
 
-    m_policy_handler =
-        g_signal_connect(m_view, "decide-policy", G_CALLBACK(on_decide_policy), this);
-    m_destroy_handler =
-        g_signal_connect(m_window, "destroy", G_CALLBACK(on_window_destroyed), this);
+    m_handlers = {
+        {m_view, g_signal_connect(m_view, "decide-policy", G_CALLBACK(on_decide_policy), this)},
+        {m_view, g_signal_connect(m_view, "load-failed", G_CALLBACK(on_load_failed), this)},
+        {m_window, g_signal_connect(m_window, "key-press-event", G_CALLBACK(on_key_press), this)},
+        {m_window, g_signal_connect(m_window, "destroy", G_CALLBACK(on_window_destroyed), this)},
+    };
 
     webkit_web_view_load_uri(m_view, address->href.c_str());
     gtk_widget_show_all(m_window);
@@ -105,12 +140,34 @@ gboolean WebAuthWindow::on_decide_policy(WebKitWebView*,
     return TRUE;
 }
 
+gboolean WebAuthWindow::on_load_failed(WebKitWebView* view,
+                                       WebKitLoadEvent,
+                                       gchar* failing_uri,
+                                       GError* error,
+                                       gpointer) {
+    if (is_interruption(error)) {
+        return FALSE;
+    }
+    webkit_web_view_load_alternate_html(view, UNREACHABLE_PAGE, failing_uri, nullptr);
+    return TRUE;
+}
+
+// Escape is the user's cancel, as closing the window is.
+gboolean WebAuthWindow::on_key_press(GtkWidget* window, GdkEventKey* event, gpointer) {
+    const guint modifiers = event->state & gtk_accelerator_get_default_mod_mask();
+    if (event->keyval != GDK_KEY_Escape || modifiers != 0) {
+        return FALSE;
+    }
+    gtk_window_close(GTK_WINDOW(window));
+    return TRUE;
+}
+
 void WebAuthWindow::on_window_destroyed(GtkWidget*, gpointer data) {
     auto* self = static_cast<WebAuthWindow*>(data);
+    // The view is still alive here, its children go after this handler.
+    self->disconnect_handlers();
     self->m_window = nullptr;
     self->m_view = nullptr;
-    self->m_destroy_handler = 0;
-    self->m_policy_handler = 0;
     self->complete(std::nullopt, PlatformError{ErrorDomain::WebAuthenticationSession,
                                                WEB_SESSION_ERROR_CANCELED_LOGIN});
 }
@@ -128,20 +185,20 @@ void WebAuthWindow::complete(std::optional<std::string> callback,
     }
 }
 
+void WebAuthWindow::disconnect_handlers() {
+    for (const auto& [instance, handler] : m_handlers) {
+        g_signal_handler_disconnect(instance, handler);
+    }
+    m_handlers.clear();
+}
+
 void WebAuthWindow::close_window() {
     if (!m_window) {
         return;
     }
-    if (m_policy_handler) {
-        g_signal_handler_disconnect(m_view, m_policy_handler);
-    }
-    if (m_destroy_handler) {
-        g_signal_handler_disconnect(m_window, m_destroy_handler);
-    }
+    disconnect_handlers();
     GtkWidget* window = std::exchange(m_window, nullptr);
     m_view = nullptr;
-    m_policy_handler = 0;
-    m_destroy_handler = 0;
     gtk_widget_destroy(window);
 }
 

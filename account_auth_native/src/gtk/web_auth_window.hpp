@@ -4,11 +4,13 @@
 // anchor, with its own ephemeral web context (nothing shared with any other
 // view, nothing written to disk). It completes once: with the address of the
 // first navigation to the callback scheme, which is never loaded, or with the
-// cancel error when the user closes the window. Main thread only.
+// cancel error when the user closes the window or presses Escape. A page that
+// cannot be loaded is replaced by a short page of its own. Main thread only.
 
 #include <webkit2/webkit2.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform.hpp"
@@ -38,10 +40,17 @@ class WebAuthWindow : public WebSession {
                                      WebKitPolicyDecision* decision,
                                      WebKitPolicyDecisionType type,
                                      gpointer self);
+    static gboolean on_load_failed(WebKitWebView* view,
+                                   WebKitLoadEvent event,
+                                   gchar* failing_uri,
+                                   GError* error,
+                                   gpointer self);
+    static gboolean on_key_press(GtkWidget* window, GdkEventKey* event, gpointer self);
     static void on_window_destroyed(GtkWidget* window, gpointer self);
 
     bool is_callback(const char* uri) const;
     void complete(std::optional<std::string> callback, std::optional<PlatformError> error);
+    void disconnect_handlers();
     void close_window();
 
     WebSessionRequest m_request;
@@ -49,8 +58,8 @@ class WebAuthWindow : public WebSession {
     std::vector<TrustedCertificate> m_trusted_certificates;
     GtkWidget* m_window = nullptr;
     WebKitWebView* m_view = nullptr;
-    gulong m_destroy_handler = 0;
-    gulong m_policy_handler = 0;
+    // Signal handlers on the window and its view, disconnected before the window goes.
+    std::vector<std::pair<gpointer, gulong>> m_handlers;
     bool m_completed = false;
 };
 

@@ -15,6 +15,7 @@
 #include "brimly/account_auth.h"
 #include "gtk/gtk_platform.hpp"
 #include "stand_in_provider.hpp"
+#include "xtest_keyboard.hpp"
 
 namespace account_auth {
 namespace {
@@ -159,6 +160,70 @@ TEST_F(SignInWindowTest, ClosingTheWindowCancels) {
     });
     EXPECT_EQ(outcome, std::unexpected("cancelled"));
     EXPECT_TRUE(was_ephemeral);
+    EXPECT_EQ(sign_in_window(), nullptr);
+}
+
+// A loopback port that nobody listens on.
+int closed_port() {
+    GSocket* probe =
+        g_socket_new(G_SOCKET_FAMILY_IPV4, G_SOCKET_TYPE_STREAM, G_SOCKET_PROTOCOL_TCP, nullptr);
+    GInetAddress* loopback = g_inet_address_new_loopback(G_SOCKET_FAMILY_IPV4);
+    GSocketAddress* any_port = g_inet_socket_address_new(loopback, 0);
+    g_socket_bind(probe, any_port, FALSE, nullptr);
+    GSocketAddress* bound = g_socket_get_local_address(probe, nullptr);
+    const int port = g_inet_socket_address_get_port(G_INET_SOCKET_ADDRESS(bound));
+    g_object_unref(bound);
+    g_object_unref(any_port);
+    g_object_unref(loopback);
+    g_object_unref(probe);  // closes it
+    return port;
+}
+
+void store_page_text(GObject* view, GAsyncResult* result, gpointer text) {
+    JSCValue* value =
+        webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, nullptr);
+    if (!value) {
+        return;
+    }
+    char* body = jsc_value_to_string(value);
+    *static_cast<std::optional<std::string>*>(text) = body;
+    g_free(body);
+    g_object_unref(value);
+}
+
+TEST_F(SignInWindowTest, UnreachableProviderShowsOurPageAndEscapeCancels) {
+    const std::string unreachable =
+        "https://127.0.0.1:" + std::to_string(closed_port()) + "/authorize?state=st-1";
+    std::string shown_title;
+    std::optional<std::string> shown_text;
+    bool focused = false;
+    bool escaped = false;
+    auto outcome = sign_in({"web", "st-1", unreachable}, test_entry, [&] {
+        GtkWindow* window = sign_in_window();
+        if (!window || escaped) {
+            return;
+        }
+        auto* view = WEBKIT_WEB_VIEW(gtk_bin_get_child(GTK_BIN(window)));
+        const char* title = webkit_web_view_get_title(view);
+        if (shown_title.empty() && title && *title) {
+            shown_title = title;
+            webkit_web_view_evaluate_javascript(view, "document.body.innerText", -1, nullptr,
+                                                nullptr, nullptr, store_page_text, &shown_text);
+        }
+        if (shown_text && !focused) {
+            // Now that it is on screen, the window can take the keyboard focus.
+            gtk_window_present(window);
+            focused = true;
+        } else if (focused && gtk_window_has_toplevel_focus(window)) {
+            framework::gtk::testing::press_and_release_key(GDK_KEY_Escape);
+            escaped = true;
+        }
+    });
+    EXPECT_EQ(outcome, std::unexpected("cancelled"));
+    EXPECT_EQ(shown_title, "Sign-in page unavailable");
+    EXPECT_NE(shown_text.value_or("").find("The sign-in page could not be reached."),
+              std::string::npos)
+        << shown_text.value_or("");
     EXPECT_EQ(sign_in_window(), nullptr);
 }
 

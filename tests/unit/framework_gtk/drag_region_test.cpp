@@ -1,7 +1,9 @@
 // The framework's drag regions under a private X server: a real press and move
 // of the pointer (XTest) on a region's text moves a frameless window, with no
-// command sent for it; a press on a control inside the region does not.
+// command sent for it; a double press asks to toggle maximize; a press on a
+// control inside the region does neither.
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "gtk_fixture.hpp"
@@ -131,6 +133,34 @@ TEST_F(DragRegionTest, PressAndMoveOnTheStripTextMovesTheWindow) {
     EXPECT_NEAR(after.y - before.y, MOVE_Y, 4);
     for (const std::string& command : commands)
         EXPECT_EQ(command, "report") << "the drag went through a command";
+}
+
+TEST_F(DragRegionTest, DoublePressOnTheStripTogglesMaximize) {
+    open();
+    Point before = origin();
+    Point title = on_screen("title");
+    move_pointer_to(title.x, title.y);
+    pause(200ms);
+    for (int press = 0; press < 2; ++press) {
+        press_primary_button();
+        pause(40ms);
+        release_primary_button();
+        pause(80ms);
+    }
+    ASSERT_TRUE(run_until(
+        [&] { return std::ranges::count(commands, "plugin:window|internal_toggle_maximize") > 0; },
+        5s))
+        << "no toggle was asked for";
+    pause(300ms);
+    EXPECT_EQ(std::ranges::count(commands, "plugin:window|internal_toggle_maximize"), 1);
+    Point after = origin();
+    EXPECT_EQ(after.x, before.x) << "a double press is not a drag";
+    EXPECT_EQ(after.y, before.y);
+    // The pointer is free again: a later press and move still drags (once it can no longer
+    // count as a third press).
+    pause(1s);
+    press_and_move(on_screen("title"));
+    EXPECT_NEAR(origin().x - after.x, MOVE_X, 4);
 }
 
 TEST_F(DragRegionTest, AControlInsideTheStripStaysAControl) {

@@ -23,12 +23,30 @@ const updates::ReleasePageBase BASE{"brimly.example", "/releases"};
 const std::string GOOD_DOCUMENT =
     R"({"version":"1.0.7","notes":"Faster start.","url":"https://brimly.example/releases/1.0.7"})";
 
-// The scripted feed of tests/fixtures/release-feed, started for one test.
-class FeedServer {
+// GET of a test server's own JSON report, straight to it.
+json get_json(const std::string& address, const std::string& ca_file = "") {
+    std::string body;
+    CURL* handle = curl_easy_init();
+    curl_easy_setopt(handle, CURLOPT_URL, address.c_str());
+    curl_easy_setopt(handle, CURLOPT_PROXY, "");
+    if (!ca_file.empty())
+        curl_easy_setopt(handle, CURLOPT_CAINFO, ca_file.c_str());
+    curl_easy_setopt(
+        handle, CURLOPT_WRITEFUNCTION, +[](char* data, size_t size, size_t count, void* user) {
+            static_cast<std::string*>(user)->append(data, size * count);
+            return size * count;
+        });
+    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &body);
+    curl_easy_perform(handle);
+    curl_easy_cleanup(handle);
+    return json::parse(body);
+}
+
+// A python3 server of tests/fixtures/release-feed that prints its port first, started for
+// one test.
+class ScriptServer {
   public:
-    FeedServer(const json& routes, const fs::path& dir, std::vector<std::string> tls_args = {}) {
-        fs::path routes_file = dir / "routes.json";
-        std::ofstream(routes_file) << routes.dump();
+    explicit ScriptServer(std::vector<std::string> args) {
         int out[2];
         EXPECT_EQ(pipe(out), 0);
         m_pid = fork();
@@ -36,8 +54,6 @@ class FeedServer {
             dup2(out[1], STDOUT_FILENO);
             close(out[0]);
             close(out[1]);
-            std::vector<std::string> args{"python3", FEED_SERVER, routes_file.string()};
-            args.insert(args.end(), tls_args.begin(), tls_args.end());
             std::vector<char*> argv;
             for (auto& arg : args)
                 argv.push_back(arg.data());
@@ -48,41 +64,82 @@ class FeedServer {
         close(out[1]);
         FILE* stream = fdopen(out[0], "r");
         if (fscanf(stream, "%d", &m_port) != 1)
-            ADD_FAILURE() << "feed server did not start";
+            ADD_FAILURE() << args[1] << " did not start";
         fclose(stream);
     }
-    ~FeedServer() {
+    ~ScriptServer() {
         kill(m_pid, SIGKILL);
         waitpid(m_pid, nullptr, 0);
     }
+    ScriptServer(const ScriptServer&) = delete;
+    ScriptServer& operator=(const ScriptServer&) = delete;
+
+    int port() const { return m_port; }
+
+  private:
+    pid_t m_pid = -1;
+    int m_port = 0;
+};
+
+// The scripted feed.
+class FeedServer {
+  public:
+    // `tls_args` are "--cert" and "--key" with their files, for HTTPS.
+    FeedServer(const json& routes, const fs::path& dir, std::vector<std::string> tls_args = {})
+        : m_ca_file(tls_args.size() > 1 ? tls_args[1] : ""),
+          m_server(server_args(routes, dir, std::move(tls_args))) {}
 
     updates::ReleaseFeed feed(const std::string& path, const char* scheme = "http") const {
         return {fmt_url(scheme, path), BASE, std::nullopt};
     }
-    int hits(const std::string& path) const { return raw_hits().value(path, 0); }
+    int hits(const std::string& path) const {
+        return get_json(fmt_url(m_ca_file.empty() ? "http" : "https", "/__hits"), m_ca_file)
+            .value(path, 0);
+    }
+    int port() const { return m_server.port(); }
 
   private:
-    std::string fmt_url(const char* scheme, const std::string& path) const {
-        return std::string(scheme) + "://127.0.0.1:" + std::to_string(m_port) + path;
+    static std::vector<std::string> server_args(const json& routes,
+                                                const fs::path& dir,
+                                                std::vector<std::string> tls_args) {
+        fs::path routes_file = dir / "routes.json";
+        std::ofstream(routes_file) << routes.dump();
+        std::vector<std::string> args{"python3", FEED_SERVER, routes_file.string()};
+        args.insert(args.end(), tls_args.begin(), tls_args.end());
+        return args;
     }
-    json raw_hits() const {
-        std::string body;
-        CURL* handle = curl_easy_init();
-        std::string address = fmt_url("http", "/__hits");
-        curl_easy_setopt(handle, CURLOPT_URL, address.c_str());
-        curl_easy_setopt(
-            handle, CURLOPT_WRITEFUNCTION, +[](char* data, size_t size, size_t count, void* user) {
-                static_cast<std::string*>(user)->append(data, size * count);
-                return size * count;
-            });
-        curl_easy_setopt(handle, CURLOPT_WRITEDATA, &body);
-        curl_easy_perform(handle);
-        curl_easy_cleanup(handle);
-        return json::parse(body);
+    std::string fmt_url(const char* scheme, const std::string& path) const {
+        return std::string(scheme) + "://127.0.0.1:" + std::to_string(port()) + path;
     }
 
-    pid_t m_pid = -1;
-    int m_port = 0;
+    std::string m_ca_file;
+    ScriptServer m_server;
+};
+
+// The HTTPS proxy of the environment, which the HTTP client's defaults follow.
+class ScopedHttpsProxy {
+  public:
+    explicit ScopedHttpsProxy(int port) {
+        for (const char* name : NAMES) {
+            if (const char* value = getenv(name))
+                m_saved.emplace_back(name, value);
+            unsetenv(name);
+        }
+        setenv("https_proxy", ("http://127.0.0.1:" + std::to_string(port)).c_str(), 1);
+    }
+    ~ScopedHttpsProxy() {
+        for (const char* name : NAMES)
+            unsetenv(name);
+        for (const auto& [name, value] : m_saved)
+            setenv(name.c_str(), value.c_str(), 1);
+    }
+    ScopedHttpsProxy(const ScopedHttpsProxy&) = delete;
+    ScopedHttpsProxy& operator=(const ScopedHttpsProxy&) = delete;
+
+  private:
+    static constexpr const char* NAMES[] = {"https_proxy", "HTTPS_PROXY", "all_proxy",
+                                            "ALL_PROXY",   "no_proxy",    "NO_PROXY"};
+    std::vector<std::pair<std::string, std::string>> m_saved;
 };
 
 std::string fmt_hex(unsigned char byte) {
@@ -97,6 +154,20 @@ class ReleaseLookupTest : public testing::Test {
         fs::create_directories(m_dir);
     }
     void TearDown() override { fs::remove_all(m_dir); }
+
+    // A self-signed certificate for the feed at 127.0.0.1, also named "feed.test".
+    bool make_certificate() const {
+        std::string command =
+            "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 "
+            "-addext subjectAltName=IP:127.0.0.1,DNS:feed.test -keyout " +
+            key_file() + " -out " + cert_file() + " 2>/dev/null";
+        return std::system(command.c_str()) == 0;
+    }
+    std::string cert_file() const { return (m_dir / "cert.pem").string(); }
+    std::string key_file() const { return (m_dir / "key.pem").string(); }
+    std::vector<std::string> tls_args() const {
+        return {"--cert", cert_file(), "--key", key_file()};
+    }
 
     fs::path m_dir;
 };
@@ -183,23 +254,47 @@ TEST_F(ReleaseLookupTest, RefusedConnectionIsNetworkError) {
 }
 
 TEST_F(ReleaseLookupTest, HttpsFeedIsTrustedOnlyWithItsCertificate) {
-    std::string key = (m_dir / "key.pem").string(), cert = (m_dir / "cert.pem").string();
-    std::string command =
-        "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 "
-        "-addext subjectAltName=IP:127.0.0.1 -keyout " +
-        key + " -out " + cert + " 2>/dev/null";
-    ASSERT_EQ(std::system(command.c_str()), 0);
-    FeedServer server({{"/stable", {{"body", GOOD_DOCUMENT}}}}, m_dir,
-                      {"--cert", cert, "--key", key});
+    ASSERT_TRUE(make_certificate());
+    FeedServer server({{"/stable", {{"body", GOOD_DOCUMENT}}}}, m_dir, tls_args());
 
     auto feed = server.feed("/stable", "https");
     EXPECT_EQ(updates::fetch_update_info("1.0.6", feed).error(), "UPDATE_NETWORK")
         << "an unknown certificate is a failed send";
-    feed.ca_file = cert;
+    feed.ca_file = cert_file();
     auto result = updates::fetch_update_info("1.0.6", feed);
     ASSERT_TRUE(result) << result.error();
     ASSERT_TRUE(*result);
     EXPECT_EQ((*result)->version, "1.0.7");
+}
+
+// A proxy's "200 Connection established" is not the feed's answer: when the tunnel then
+// breaks, no response arrived, so the IPv4 retry follows and the lookup is a network failure.
+TEST_F(ReleaseLookupTest, ProxyThatDropsTheTunnelIsANetworkFailure) {
+    ScriptServer proxy({"python3", CONNECT_PROXY, "drop"});
+    ScopedHttpsProxy environment(proxy.port());
+    updates::ReleaseFeed feed{"https://feed.test/v1/releases/tessaro/stable", BASE, std::nullopt};
+
+    EXPECT_EQ(updates::fetch_update_info("1.0.6", feed).error(), "UPDATE_NETWORK");
+    EXPECT_EQ(get_json("http://127.0.0.1:" + std::to_string(proxy.port()) + "/__connects"), 2)
+        << "both attempts went through the proxy";
+}
+
+TEST_F(ReleaseLookupTest, FeedBehindAProxyAnswersAsItself) {
+    ASSERT_TRUE(make_certificate());
+    FeedServer server({{"/stable", {{"body", GOOD_DOCUMENT}}}, {"/unavailable", {{"status", 503}}}},
+                      m_dir, tls_args());
+    ScriptServer proxy({"python3", CONNECT_PROXY, "tunnel"});
+    ScopedHttpsProxy environment(proxy.port());
+    const std::string origin = "https://feed.test:" + std::to_string(server.port());
+
+    auto result = updates::fetch_update_info("1.0.6", {origin + "/stable", BASE, cert_file()});
+    ASSERT_TRUE(result) << result.error();
+    ASSERT_TRUE(*result);
+    EXPECT_EQ((*result)->version, "1.0.7");
+    EXPECT_EQ(
+        updates::fetch_update_info("1.0.6", {origin + "/unavailable", BASE, cert_file()}).error(),
+        "UPDATE_SERVICE");
+    EXPECT_EQ(server.hits("/unavailable"), 1) << "an error status from the feed is not retried";
 }
 
 TEST_F(ReleaseLookupTest, CommandsAnswerAndOpenOnlyTheValidatedLink) {

@@ -12,6 +12,10 @@
 //               ("sc://h/.."); browsers keep "/".
 //   caret       Node's URL leaves "^" in a path as it is; browsers write "%5E". Node's answer
 //               with that one change is compared as well, so it combines with the others.
+//   ascii-ace   Node's URL still runs ToASCII over an ASCII host and refuses "xn--" labels
+//               that are not valid Punycode ("http://xn--/", "http://a.xn--pokxncvks/"); the
+//               standard and browsers only lower-case such a host. Node's answer for the same
+//               URL with those labels renamed must then be ours with the same renaming.
 // One difference follows the URL Standard where Node and browsers have not caught up yet, so
 // Chromium is not asked about it; it too is checked by its rule:
 //   opaque-space an opaque path's last space directly before "?" or "#" is written "%20"
@@ -51,8 +55,29 @@ function caretEncoded(node) {
   return { ...node, pathname, href: node.href.replace(node.pathname, () => pathname) };
 }
 
+// Percent-decodes what is ASCII, so "%78n--" reads as the "xn--" the host parser sees.
+const asciiDecoded = (input) =>
+  input.replace(/%([0-7][0-9a-f])/gi, (_, hex) => String.fromCharCode(parseInt(hex, 16)));
+
+// Our answer when Node refuses only because of an ASCII host's "xn--" labels: Node must agree
+// once each of them is renamed to a plain label.
+function isAsciiAceHost(request, mine) {
+  const labels = mine.hostname.split(".").filter((label) => label.startsWith("xn--"));
+  const written = asciiDecoded(cleaned(request.input)).toLowerCase();
+  if (labels.length === 0 || !labels.every((label) => written.includes(label))) return false;
+  const renamed = (text) => labels.reduce(
+    (out, label, i) => out.replaceAll(label, `ace${i}x`), text);
+  const hostStart = mine.href.indexOf(mine.hostname, mine.protocol.length);
+  const href = mine.href.slice(0, hostStart) + renamed(mine.hostname) +
+    mine.href.slice(hostStart + mine.hostname.length);
+  const expected = Object.fromEntries(Object.entries(mine).map(([name, value]) =>
+    [name, ["href", "origin", "host", "hostname"].includes(name) ? renamed(value) : value]));
+  return same(inspect({ input: href }), { ...expected, href });
+}
+
 function classify(request, mine, node, mineWithoutBidi) {
   if (mine.failure && !node.failure && same(mineWithoutBidi, node)) return "bidi";
+  if (!mine.failure && node.failure && isAsciiAceHost(request, mine)) return "ascii-ace";
   if (mine.failure && !node.failure && request.base !== undefined) {
     const input = cleaned(request.input);
     if (!/^[A-Za-z][A-Za-z0-9+\-.]*:/.test(input) && !input.startsWith("#") && hasOpaquePath(request.base)) {
@@ -107,7 +132,7 @@ document.getElementById("out").textContent =
   }
 }
 
-const known = { bidi: 0, "opaque-base": 0, "dot-dot": 0, caret: 0, "opaque-space": 0 };
+const known = { bidi: 0, "opaque-base": 0, "dot-dot": 0, caret: 0, "ascii-ace": 0, "opaque-space": 0 };
 const failures = [];
 const departures = [];
 let agreed = 0;
@@ -137,6 +162,7 @@ const browserSidesWithNode = {
   "opaque-base": (browser) => !browser.failure,
   "dot-dot": (browser, node) => !browser.failure && browser.pathname === node.pathname,
   caret: (browser, node) => !browser.failure && browser.pathname === node.pathname,
+  "ascii-ace": (browser) => browser.failure,
   "opaque-space": () => false,
 };
 const browser = browserAnswers(departures.map((departure) => departure.request));

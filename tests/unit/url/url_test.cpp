@@ -102,6 +102,29 @@ const ParseCase PARSE_CASES[] = {
      "xn--zca", "", "/", "", ""},
     {"http://ab--c.xn--nxa/", nullptr, "http://ab--c.xn--nxa/", "http://ab--c.xn--nxa",
      "ab--c.xn--nxa", "ab--c.xn--nxa", "", "/", "", ""},
+    // An ASCII host is only lower-cased, even where its "xn--" labels are not valid Punycode
+    // or decode to something ToASCII refuses.
+    {"https://xn--/", nullptr, "https://xn--/", "https://xn--", "xn--", "xn--", "", "/", "", ""},
+    {"file://xn--/p", nullptr, "file://xn--/p", "null", "xn--", "xn--", "", "/p", "", ""},
+    {"http://a.b.c.xn--pokxncvks", nullptr, "http://a.b.c.xn--pokxncvks/",
+     "http://a.b.c.xn--pokxncvks", "a.b.c.xn--pokxncvks", "a.b.c.xn--pokxncvks", "", "/", "", ""},
+    {"http://a.b.c.Xn--pokxncvks", nullptr, "http://a.b.c.xn--pokxncvks/",
+     "http://a.b.c.xn--pokxncvks", "a.b.c.xn--pokxncvks", "a.b.c.xn--pokxncvks", "", "/", "", ""},
+    {"http://a.b.c.XN--pokxncvks", nullptr, "http://a.b.c.xn--pokxncvks/",
+     "http://a.b.c.xn--pokxncvks", "a.b.c.xn--pokxncvks", "a.b.c.xn--pokxncvks", "", "/", "", ""},
+    {"http://10.0.0.xn--pokxncvks", nullptr, "http://10.0.0.xn--pokxncvks/",
+     "http://10.0.0.xn--pokxncvks", "10.0.0.xn--pokxncvks", "10.0.0.xn--pokxncvks", "", "/", "",
+     ""},
+    {"http://10.0.0.xN--pokxncvks", nullptr, "http://10.0.0.xn--pokxncvks/",
+     "http://10.0.0.xn--pokxncvks", "10.0.0.xn--pokxncvks", "10.0.0.xn--pokxncvks", "", "/", "",
+     ""},
+    {"http://10.0.0.XN--pokxncvks", nullptr, "http://10.0.0.xn--pokxncvks/",
+     "http://10.0.0.xn--pokxncvks", "10.0.0.xn--pokxncvks", "10.0.0.xn--pokxncvks", "", "/", "",
+     ""},
+    {"http://XN--XN---EPA/", nullptr, "http://xn--xn---epa/", "http://xn--xn---epa", "xn--xn---epa",
+     "xn--xn---epa", "", "/", "", ""},
+    {"http://%78n--a.com/", nullptr, "http://xn--a.com/", "http://xn--a.com", "xn--a.com",
+     "xn--a.com", "", "/", "", ""},
 };
 
 class ParseTable : public testing::TestWithParam<ParseCase> {};
@@ -145,26 +168,22 @@ TEST(UrlFailures, RejectsWhatTheStandardRejects) {
         "http://a b/",
         "http://a%00b/",
         "http://user@/",
-        "http://xn--a.com/",
-        // "xn--" labels: empty, only ASCII once decoded, not Punycode, or decoding to a label
-        // that breaks a rule (a control, a lone joiner, a nested "xn--" prefix).
-        "http://xn--/",
-        "http://XN--/",
-        "http://xn--.example/",
-        "http://a.xn--/",
-        "http://xn---/",
-        "http://xn--abc-/",
-        "http://xn--ASCII-/",
-        "http://xn--zca-.com/",
-        "http://xn--a-b-/",
-        "http://xn--ls8h=/",
-        "http://xn--0/",
+        // A host with other code points still goes through ToASCII, "xn--" labels and all:
+        // empty, only ASCII once decoded, not Punycode, or decoding to a label that breaks a
+        // rule (a control, a lone joiner, a nested "xn--" prefix).
         "http://xn--\u00FC/",
-        "http://xn--a.xn--nxa/",
-        "http://xn--zca.xn--/",
-        "http://xn--1ug/",
-        "http://xn--xn---epa/",
-        "http://a.XN--XN---EPA/",
+        "http://\u00FC.xn--/",
+        "http://xn--a.\u00DF/",
+        "http://xn--zca-.\u00FC/",
+        "http://xn--1ug.\u00FC/",
+        "http://xn--xn---epa.\u00FC/",
+        "http://\u00FC.XN--XN---EPA/",
+        // The checks after it still hold for an ASCII host.
+        "http://xn--%00/",
+        "http://xn--a%25/",
+        "http://xn--a|b/",
+        "http://xn--.1/",
+        "http://xn--a.0x7f/",
         "http://a<b/",
         "foo://a b/",
     };
