@@ -1,10 +1,12 @@
 #include "boot_strip.hpp"
 
+#include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
 #include <string_view>
 #include <thread>
 
+#include "desktop/setup.hpp"
 #include "xtest_pointer.hpp"
 
 namespace boot_strip {
@@ -25,6 +27,22 @@ GtkWindow* main_window() {
 }
 
 }  // namespace
+
+void drive_splash(const Drive& drive) {
+    page_test::Reports reports;
+    auto app = page_test::build_shell_app({}, reports, [](const framework::AppHandle& app) {
+        return shell::build_main_window(app, "window.__E2E__ = 1;");
+    });
+    ASSERT_TRUE(app) << app.error();
+    const framework::AppHandle handle = app->handle();
+    page_test::Failures failures;
+    (void)page_test::run_driven(*app, failures, [&] { drive(handle, reports, failures); });
+}
+
+bool window_manager_can_maximize() {
+    return gdk_x11_screen_supports_net_wm_hint(
+        gdk_screen_get_default(), gdk_atom_intern_static_string("_NET_WM_STATE_MAXIMIZED_HORZ"));
+}
 
 Point main_origin() {
     Point at;

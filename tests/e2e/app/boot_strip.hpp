@@ -17,6 +17,15 @@ struct Point {
     int y = 0;
 };
 
+// Builds the shell's app with its main window and no agent server, so that the page stays
+// on its boot splash, and runs it while `drive` steps through it on a thread of its own.
+using Drive =
+    std::function<void(const framework::AppHandle&, page_test::Reports&, page_test::Failures&)>;
+void drive_splash(const Drive& drive);
+
+// Whether a window manager runs that maximizes windows. Main thread only.
+bool window_manager_can_maximize();
+
 // The screen origin of the main window, and whether it is maximized. Main thread only.
 Point main_origin();
 bool main_is_maximized();

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "boot_strip.hpp"
-#include "desktop/setup.hpp"
 #include "page_test_support.hpp"
 #include "xtest_pointer.hpp"
 
@@ -20,16 +19,8 @@ constexpr int MOVE_X = 120;
 constexpr int MOVE_Y = 80;
 
 TEST(BootStrip, PressAndMoveOnTheProductNameMovesTheWindow) {
-    page_test::Reports reports;
-    // No agent server: the page stays on its boot splash.
-    auto app = page_test::build_shell_app({}, reports, [](const framework::AppHandle& app) {
-        return shell::build_main_window(app, "window.__E2E__ = 1;");
-    });
-    ASSERT_TRUE(app) << app.error();
-    framework::AppHandle handle = app->handle();
-
-    page_test::Failures failures;
-    (void)page_test::run_driven(*app, failures, [&] {
+    boot_strip::drive_splash([](const framework::AppHandle& handle, page_test::Reports& reports,
+                                page_test::Failures& failures) {
         const auto from = boot_strip::product_name_on_screen(handle, reports);
         if (!failures.check(from.has_value(), "the boot splash did not show its strip"))
             return;

@@ -2,14 +2,12 @@
 // next one restores it. Maximizing is the window manager's work, so this test
 // runs one (openbox) on its own X server.
 
-#include <gdk/gdkx.h>
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
 #include <thread>
 
 #include "boot_strip.hpp"
-#include "desktop/setup.hpp"
 #include "page_test_support.hpp"
 #include "util/process.hpp"
 #include "xtest_pointer.hpp"
@@ -47,9 +45,7 @@ class WindowManager {
             return "openbox did not start: " + m_error;
         const bool managing = eventually([] {
             g_main_context_iteration(nullptr, FALSE);
-            return gdk_x11_screen_supports_net_wm_hint(
-                gdk_screen_get_default(),
-                gdk_atom_intern_static_string("_NET_WM_STATE_MAXIMIZED_HORZ"));
+            return boot_strip::window_manager_can_maximize();
         });
         return managing ? "" : "openbox did not take the screen";
     }
@@ -65,16 +61,8 @@ TEST(BootStrip, DoublePressOnTheProductNameTogglesMaximize) {
     const std::string not_managing = window_manager.wait_until_managing();
     ASSERT_EQ(not_managing, "");
 
-    page_test::Reports reports;
-    // No agent server: the page stays on its boot splash.
-    auto app = page_test::build_shell_app({}, reports, [](const framework::AppHandle& app) {
-        return shell::build_main_window(app, "window.__E2E__ = 1;");
-    });
-    ASSERT_TRUE(app) << app.error();
-    framework::AppHandle handle = app->handle();
-
-    page_test::Failures failures;
-    (void)page_test::run_driven(*app, failures, [&] {
+    boot_strip::drive_splash([](const framework::AppHandle& handle, page_test::Reports& reports,
+                                page_test::Failures& failures) {
         for (const bool maximized : {true, false}) {
             const auto name = boot_strip::product_name_on_screen(handle, reports);
             if (!failures.check(name.has_value(), "the boot splash did not show its strip"))
