@@ -22,7 +22,7 @@ constexpr const char* UNREACHABLE_PAGE = R"(<!doctype html>
 <style>
 body { margin: 0; min-height: 100vh; display: flex; align-items: center; justify-content: center;
        font: 15px/1.5 system-ui, sans-serif; }
-main { max-width: 22em; padding: 24px; text-align: center; }
+main { max-width: 26em; padding: 24px; text-align: center; }
 h1 { font-size: 1.2em; margin: 0 0 0.5em; }
 p { margin: 0; opacity: 0.8; }
 </style>
