@@ -19,6 +19,7 @@ export const tests = [
       await page.keyboard.press("Enter");
       const card = page.locator("[data-testid=request-items]");
       await card.waitFor();
+      assert.match(await card.innerText(), /Targets\s+site\/nav\.js\s+External actions\s+Open a pull request\s+Activities\s+edit\s+test\s+Workstreams\s+Navigation/);
       const boardReads = () => http(agent, "GET", "/v1/sessions/s_site_nav/board");
       const before = boardReads().length;
       const approvedAt = Date.now();

@@ -22,6 +22,10 @@ export const tests = [
         "Always for this task", "Trust this source", "Read-only for this session", "Deny",
       ]);
       await page.locator("[data-testid=question-card]").waitFor();
+      const teamCard = await page.locator("[data-testid=request-team]").innerText();
+      for (const shown of [/Planned items\s+Find broken links\s+Repair the links/, /Offer\s+credits\s*40\s+speed\s*fast/, /Also connected\s+GitHub/, /Lead mode: coordinator/, /Lead model: qwen3:8b/, /Model options\s+qwen3:8b\s+llama3\.2:3b/, /Models that can run\s+qwen3:8b/]) {
+        assert.match(teamCard, shown);
+      }
       await auditView(page, "the conversation with every kind of request");
 
       await approval.getByRole("button", { name: "Always allow these hosts" }).click();
@@ -49,6 +53,35 @@ export const tests = [
       assert.deepEqual(sentOf(agent, "team_response"), [{ type: "team_response", approved: true, enable_chat: true, members: [{ name: "Checker" }] }]);
       assert.deepEqual(sentOf(agent, "question_response"), [{ type: "question_response", answer: "Docs, Shop" }]);
       assert.equal(await page.locator("[data-testid=mode-select]").inputValue(), "auto-approve");
+      noViolations(page);
+    },
+  },
+  {
+    name: "a team proposal without members is approved with only the decision; the chat choice goes out once made",
+    async run(t) {
+      const { agent, page } = await openSession(t, "s_weekly_brief");
+      const propose = async () => {
+        await page.locator("[data-testid=composer-input]").fill("Propose a team without members");
+        await page.keyboard.press("Enter");
+        const card = page.locator("[data-testid=request-team]").last();
+        await card.getByRole("button", { name: "Approve" }).waitFor();
+        return card;
+      };
+      let card = await propose();
+      await auditView(page, "a team proposal without members");
+      await card.getByRole("button", { name: "Approve" }).click();
+      await eventually(() => sentOf(agent, "team_response"), (list) => list.length === 1, { what: "first answer" });
+      await page.locator("[data-testid=stop-button]").click();
+      await page.locator("[data-testid=send-button]").waitFor();
+      card = await propose();
+      await card.getByRole("checkbox", { name: "Let the team chat" }).check();
+      await card.getByRole("checkbox", { name: "Let the team chat" }).uncheck();
+      await card.getByRole("button", { name: "Approve" }).click();
+      await eventually(() => sentOf(agent, "team_response"), (list) => list.length === 2, { what: "second answer" });
+      assert.deepEqual(sentOf(agent, "team_response"), [
+        { type: "team_response", approved: true },
+        { type: "team_response", approved: true, enable_chat: false },
+      ]);
       noViolations(page);
     },
   },

@@ -1,6 +1,7 @@
 import { useState } from "react";
 import { useTranslation } from "react-i18next";
-import { isObject, text, type JsonObject } from "../../api/json";
+import type { JsonObject } from "../../api/json";
+import { nameOf, readItemsProposal, readTeamProposal } from "../../ws/proposals";
 import type { Of } from "./Cards";
 import { MODES } from "./conversationState";
 import { FormattedText } from "../../ui/FormattedText";
@@ -12,9 +13,6 @@ export interface RequestAnswer {
   enableChat?: boolean;
   members?: unknown[];
 }
-
-const labelOf = (value: unknown) =>
-  typeof value === "string" ? value : isObject(value) ? (text(value.name) ?? text(value.title) ?? text(value.role) ?? text(value.text) ?? "") : "";
 
 function detail(data: JsonObject, keys: string[]): string {
   return keys
@@ -32,11 +30,10 @@ const DETAIL_KEYS: Record<string, string[]> = {
   items: ["title", "summary", "note", "final_acceptance"],
 };
 
-function Names({ list }: { list: unknown }) {
-  const names = Array.isArray(list) ? list.map(labelOf).filter(Boolean) : [];
+function Names({ title, names }: { title?: string; names: readonly string[] }) {
   if (names.length === 0) return null;
-  return (
-    <ul className="request-list">
+  const list = (
+    <ul className="request-list" aria-label={title}>
       {names.map((name, i) => (
         <li key={i} dir="auto">
           {name}
@@ -44,14 +41,78 @@ function Names({ list }: { list: unknown }) {
       ))}
     </ul>
   );
+  if (!title) return list;
+  return (
+    <div className="request-section">
+      <span className="request-section-title">{title}</span>
+      {list}
+    </div>
+  );
+}
+
+function Line({ title, value }: { title: string; value?: string }) {
+  if (!value) return null;
+  return (
+    <p className="request-line">
+      <span className="request-section-title">{title}</span> <span dir="auto">{value}</span>
+    </p>
+  );
+}
+
+/** Every field of a team proposal beside its title and summary. */
+function TeamDetails({ data }: { data: JsonObject }) {
+  const { t } = useTranslation();
+  const team = readTeamProposal(data);
+  return (
+    <>
+      <Names names={team.groups} />
+      <Names title={t("requestCard.plannedItems")} names={team.plannedItems} />
+      {team.offer.length > 0 && (
+        <div className="request-section">
+          <span className="request-section-title">{t("requestCard.offer")}</span>
+          <dl className="request-fields">
+            {team.offer.map(([key, value]) => (
+              <div key={key}>
+                <dt>{key}</dt>
+                <dd dir="auto">{value}</dd>
+              </div>
+            ))}
+          </dl>
+        </div>
+      )}
+      <Names title={t("requestCard.otherConnected")} names={team.otherConnected} />
+      <Line title={t("requestCard.leadMode")} value={team.leadMode && t(`requestCard.leadModes.${team.leadMode}`, { defaultValue: team.leadMode })} />
+      <Line title={t("requestCard.leadModel")} value={team.leadModel} />
+      <Names title={t("requestCard.modelOptions")} names={team.modelOptions} />
+      <Names title={t("requestCard.runnableModels")} names={team.runnableModels} />
+    </>
+  );
+}
+
+/** Every field of a work-items proposal beside its title, summary and acceptance. */
+function ItemsDetails({ data }: { data: JsonObject }) {
+  const { t } = useTranslation();
+  const items = readItemsProposal(data);
+  return (
+    <>
+      <Names names={items.items} />
+      <Names title={t("requestCard.targets")} names={items.targets} />
+      <Names title={t("requestCard.externalActions")} names={items.externalActions} />
+      <Names title={t("requestCard.activities")} names={items.activities} />
+      <Names title={t("requestCard.workstreams")} names={items.workstreams} />
+    </>
+  );
 }
 
 /** Members to pick, the team chat switch and feedback; the answer sends only what was decided. */
 function TeamChoices({ data, onAnswer }: { data: JsonObject; onAnswer: (answer: RequestAnswer) => void }) {
   const { t } = useTranslation();
-  const members = Array.isArray(data.members) ? data.members : [];
+  const proposal = readTeamProposal(data);
+  const members = proposal.members ?? [];
   const [chosen, setChosen] = useState<boolean[]>(() => members.map(() => true));
-  const [enableChat, setEnableChat] = useState(data.enable_chat === true);
+  // Undefined until the user touches the switch: the chat choice goes out only when decided.
+  const [chatDecision, setChatDecision] = useState<boolean>();
+  const enableChat = chatDecision ?? proposal.enableChat;
   const [feedback, setFeedback] = useState("");
   const picked = () => members.filter((_, i) => chosen[i]);
   return (
@@ -62,18 +123,18 @@ function TeamChoices({ data, onAnswer }: { data: JsonObject; onAnswer: (answer: 
           {members.map((member, index) => (
             <label key={index} className="request-check">
               <input type="checkbox" checked={chosen[index] ?? false} onChange={(e) => setChosen((all) => all.map((c, i) => (i === index ? e.target.checked : c)))} />
-              <span dir="auto">{labelOf(member)}</span>
+              <span dir="auto">{nameOf(member)}</span>
             </label>
           ))}
         </fieldset>
       )}
       <label className="request-check">
-        <input type="checkbox" checked={enableChat} onChange={(e) => setEnableChat(e.target.checked)} />
+        <input type="checkbox" checked={enableChat} onChange={(e) => setChatDecision(e.target.checked)} />
         <span>{t("requestCard.enableChat")}</span>
       </label>
       <div className="request-actions">
         <input className="request-input" value={feedback} onChange={(e) => setFeedback(e.target.value)} aria-label={t("requestCard.feedback")} placeholder={t("requestCard.feedback")} />
-        <button type="button" className="button primary" onClick={() => onAnswer({ approved: true, enableChat, members: picked() })}>
+        <button type="button" className="button primary" onClick={() => onAnswer({ approved: true, enableChat: chatDecision, members: proposal.members && picked() })}>
           {t("conv.request.approve")}
         </button>
         <button type="button" className="button" onClick={() => onAnswer({ approved: false, feedback: feedback.trim() || undefined })}>
@@ -168,8 +229,8 @@ export function RequestCard({ entry, mode, onAnswer }: { entry: Of<"request">; m
         {entry.request === "tool" && typeof data.version === "string" && <span className="tool-name">{data.version}</span>}
       </div>
       {text && <FormattedText text={text} className="request-text" />}
-      {entry.request === "items" && <Names list={data.items} />}
-      {entry.request === "team" && <Names list={data.groups} />}
+      {entry.request === "items" && <ItemsDetails data={data} />}
+      {entry.request === "team" && <TeamDetails data={data} />}
       {entry.answered !== undefined ? (
         <p className="request-answered">{entry.answered === "yes" ? t("conv.request.approved") : t("conv.request.declined")}</p>
       ) : (
