@@ -14,6 +14,7 @@ import { SessionActions } from "../sessions/SessionActions";
 import { WelcomeExamples } from "../welcome/WelcomeExamples";
 import { BUILT_IN_AGENTS, type AgentChoice } from "../startup/agents";
 import { ChipSelect } from "./ChipSelect";
+import { CommandTrustBanner } from "./CommandTrustBanner";
 import { Composer } from "./Composer";
 import { useSkills } from "./useSkills";
 import { MODES } from "./conversationState";
@@ -254,7 +255,7 @@ export function ConversationView(props: ConversationViewProps) {
           </div>
         )}
         {state.sandboxNote && <div className="conversation-banner">{t("conv.sandboxPreparing", { provider: state.sandboxNote })}</div>}
-        {state.commandTrustRequired && <div className="conversation-banner">{t("conv.commandTrust")}</div>}
+        {state.commandTrustRequired && <CommandTrustBanner workspace={workspace} onTrusted={() => dispatch({ type: "commands-trusted" })} />}
         {!hasContent ? (
           <div className="conversation-empty">
             <h1>{session ? session.title || t("sessions.untitled") : t("conversation.welcomeTitle")}</h1>

@@ -3,6 +3,8 @@ import { useTranslation } from "react-i18next";
 import type { ApprovalDecision } from "../../ws/clientMessages";
 import { ApprovalCard } from "./ApprovalCard";
 import { QuestionCard, ToolCard, useConvText } from "./Cards";
+import { MemoryCard } from "./MemoryCard";
+import { MessageTime } from "./MessageTime";
 import { RequestCard, type RequestAnswer } from "./RequestCard";
 import type { Entry } from "./entries";
 import { FormattedText } from "../../ui/FormattedText";
@@ -51,6 +53,7 @@ function EntryView({ entry, handlers, canRetry }: { entry: Entry; handlers: Entr
               ))}
             </div>
           )}
+          <MessageTime ts={entry.ts} />
         </div>
       );
     case "connector":
@@ -65,6 +68,7 @@ function EntryView({ entry, handlers, canRetry }: { entry: Entry; handlers: Entr
         <div className="history-entry assistant" data-testid="assistant-message">
           {entry.reasoning && <Reasoning text={entry.reasoning} />}
           {entry.text && <FormattedText text={entry.text} />}
+          <MessageTime ts={entry.ts} />
         </div>
       );
     case "tool":
@@ -76,11 +80,7 @@ function EntryView({ entry, handlers, canRetry }: { entry: Entry; handlers: Entr
     case "question":
       return <QuestionCard entry={entry} onAnswer={(answer) => handlers.onQuestion(entry.id, answer)} />;
     case "memory":
-      return (
-        <div className="notice-line memory">
-          <strong>{t("conv.memorySaved")}</strong> {entry.summary}
-        </div>
-      );
+      return <MemoryCard entry={entry} />;
     case "team":
       return <div className="notice-line">{t("conv.teamCreated", { count: entry.workers })}</div>;
     case "notice":

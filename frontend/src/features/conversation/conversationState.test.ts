@@ -45,6 +45,33 @@ describe("a streamed turn", () => {
     expect(kinds(run([["turn_start", { source }], ["turn_done"], ["turn_start", { source }]]))).toEqual(["connector"]);
   });
 
+  it.each([
+    ["the same message again", { ts: 1 }, { ts: 1 }, 1],
+    ["a new message with the same text", { ts: 1 }, { ts: 2 }, 2],
+    ["the same text without times", {}, {}, 1],
+    ["another text without times", {}, { text: "pong" }, 2],
+  ])("a connector source: %s", (_name, first, second, count) => {
+    const source = (extra: JsonObject) => ({ connector: "slack", text: "ping", ...extra });
+    const state = run([["turn_start", { source: source(first) }], ["turn_done"], ["turn_start", { source: source(second) }]]);
+    expect(kinds(state)).toEqual(Array(count).fill("connector"));
+  });
+
+  it("a saved memory keeps its id and what it replaced", () => {
+    const [card] = run([["memory_saved", { id: 42, summary: "Prefers metric units", previous: "Prefers imperial units" }]]).entries;
+    expect(card).toMatchObject({ kind: "memory", memoryId: 42, summary: "Prefers metric units", previous: "Prefers imperial units" });
+    const [plain] = run([["memory_saved", { id: "x", content: "Lives in Lisbon", previous: { content: "Lives in Porto" } }]]).entries;
+    expect(plain).toMatchObject({ memoryId: undefined, summary: "Lives in Lisbon", previous: "Lives in Porto" });
+  });
+
+  it("history keeps the time of user and assistant entries", () => {
+    const { entries } = historyToConversation([
+      { role: "user", content: "hi", ts: 1773320000 },
+      { role: "assistant", content: "hello", ts: 1773320012 },
+      { role: "user", content: "again", ts: "soon" },
+    ]);
+    expect(entries.map((e) => ("ts" in e ? e.ts : null))).toEqual([1773320000, 1773320012, undefined]);
+  });
+
   it("interrupted keeps the partial answer and notes it", () => {
     const state = run([["turn_start"], ["assistant_delta", { text: "x" }], ["interrupted"]]);
     expect(kinds(state)).toEqual(["assistant", "notice"]);

@@ -74,7 +74,8 @@ export type ConversationAction =
   | { type: "allowed-anyway"; id: number }
   | { type: "attendance"; attendance: Attendance }
   | { type: "resolved"; callIds: readonly string[] }
-  | { type: "artifacts-read" };
+  | { type: "artifacts-read" }
+  | { type: "commands-trusted" };
 
 const FILE_WRITERS = ["write_file", "apply_patch", "apply_unified_diff", "replace_in_file"];
 
@@ -122,15 +123,16 @@ function todosFrom(args: unknown): TodoItem[] | undefined {
 }
 
 function turnStart(state: ConversationState, data: JsonObject): ConversationState {
-  let next: ConversationState = { ...state, running: true, streamText: "", streamReasoning: "", outcome: undefined };
+  const next: ConversationState = { ...state, running: true, streamText: "", streamReasoning: "", outcome: undefined };
   const source = data.source;
   if (isObject(source) && typeof source.connector === "string" && source.connector) {
     const message = text(source.text) ?? "";
+    const ts = typeof source.ts === "number" || typeof source.ts === "string" ? source.ts : undefined;
     const last = next.entries.at(-1);
-    if (!(last?.kind === "connector" && last.connector === source.connector && last.text === message)) {
-      next = push(next, { kind: "connector", connector: source.connector, text: message });
-    }
-    return next;
+    // The same message again has the same time; without a time the same text counts as the same message.
+    const repeated =
+      last?.kind === "connector" && last.connector === source.connector && (ts !== undefined && last.ts !== undefined ? last.ts === ts : last.text === message);
+    return repeated ? next : push(next, { kind: "connector", connector: source.connector, text: message, ts });
   }
   const input = text(data.input) ?? "";
   if (!input) return next;
@@ -278,7 +280,12 @@ function onEvent(state: ConversationState, { type, data }: ServerEvent): Convers
     case "model_changed":
       return notice({ ...s, model: text(data.model) ?? s.model }, [textOr(data.text, "conv.notice.modelSwitched")]);
     case "memory_saved":
-      return push(s, { kind: "memory", summary: text(data.summary) ?? text(data.content) ?? "" });
+      return push(s, {
+        kind: "memory",
+        summary: text(data.summary) ?? text(data.content) ?? "",
+        memoryId: typeof data.id === "number" && Number.isFinite(data.id) ? data.id : undefined,
+        previous: text(data.previous) ?? (isObject(data.previous) ? (text(data.previous.summary) ?? text(data.previous.content)) : undefined),
+      });
     case "continuation":
       return notice(s, [textOr(data.text, "conv.notice.continuation")]);
     case "compacting":
@@ -346,5 +353,7 @@ export function conversationReducer(state: ConversationState, action: Conversati
     }
     case "artifacts-read":
       return { ...state, artifactsStale: false };
+    case "commands-trusted":
+      return { ...state, commandTrustRequired: false };
   }
 }

@@ -7,9 +7,10 @@ export const RUNNING_STATUS = "…";
 export type RequestKind = "directory" | "tool" | "plan" | "team" | "connector" | "items";
 
 export type Entry =
-  | { kind: "user"; id: number; text: string; images: string[]; files: string[] }
-  | { kind: "connector"; id: number; connector: string; text: string }
-  | { kind: "assistant"; id: number; text: string; reasoning: string }
+  | { kind: "user"; id: number; text: string; images: string[]; files: string[]; ts?: number }
+  /** `ts` is the source's own time, which tells a repeated event from a new message with the same text. */
+  | { kind: "connector"; id: number; connector: string; text: string; ts?: number | string }
+  | { kind: "assistant"; id: number; text: string; reasoning: string; ts?: number }
   | {
       kind: "tool";
       id: number;
@@ -26,7 +27,8 @@ export type Entry =
   | { kind: "approval"; id: number; callId: string; name: string; args: string; data: JsonObject; decision?: string }
   | { kind: "request"; id: number; request: RequestKind; callId: string; data: JsonObject; answered?: string }
   | { kind: "question"; id: number; data: JsonObject; answered?: string }
-  | { kind: "memory"; id: number; summary: string }
+  /** `memoryId` is the saved entry's id; `previous` what it replaced, when it replaced something. */
+  | { kind: "memory"; id: number; summary: string; memoryId?: number; previous?: string }
   | { kind: "team"; id: number; teamId: string; workers: number }
   | { kind: "notice"; id: number; lines: ConvText[]; tone: "info" | "error"; retry: boolean };
 
@@ -79,4 +81,9 @@ export function contentImages(content: unknown): string[] {
     if (typeof url === "string" && url.startsWith("data:image/")) images.push(url);
   }
   return images;
+}
+
+/** Seconds since the epoch, when the value is a positive finite number. */
+export function secondsOf(value: unknown): number | undefined {
+  return typeof value === "number" && Number.isFinite(value) && value > 0 ? value : undefined;
 }

@@ -1,5 +1,5 @@
 import { isObject, text, type JsonObject } from "../../api/json";
-import { argumentsText, contentImages, contentText, RUNNING_STATUS, type Entry } from "./entries";
+import { argumentsText, contentImages, contentText, RUNNING_STATUS, secondsOf, type Entry } from "./entries";
 import { isServiceError, serviceNotice } from "./serviceNotice";
 import { keyText, rawText, textOr, type ConvText } from "./texts";
 import { toolNotes } from "./toolNotes";
@@ -53,17 +53,18 @@ export function historyToConversation(messages: readonly JsonObject[]): { entrie
         const source = message.source;
         const shown = typeof display === "string" ? display : contentText(message.content);
         if (isObject(source) && typeof source.connector === "string" && source.connector) {
-          drafts.push({ kind: "connector", connector: source.connector, text: text(source.text) ?? shown });
+          const ts = typeof source.ts === "number" || typeof source.ts === "string" ? source.ts : undefined;
+          drafts.push({ kind: "connector", connector: source.connector, text: text(source.text) ?? shown, ts });
           break;
         }
         const images = contentImages(message.content);
-        if (shown.trim() || images.length > 0) drafts.push({ kind: "user", text: shown, images, files: [] });
+        if (shown.trim() || images.length > 0) drafts.push({ kind: "user", text: shown, images, files: [], ts: secondsOf(message.ts) });
         break;
       }
       case "assistant": {
         const answer = contentText(message.content);
         const reasoning = text(message.reasoning) ?? "";
-        if (answer.trim() || reasoning.trim()) drafts.push({ kind: "assistant", text: answer, reasoning });
+        if (answer.trim() || reasoning.trim()) drafts.push({ kind: "assistant", text: answer, reasoning, ts: secondsOf(message.ts) });
         usage = addUsage(usage, message.usage);
         const calls = Array.isArray(message.tool_calls) ? message.tool_calls.filter(isObject) : [];
         for (const call of calls) {
