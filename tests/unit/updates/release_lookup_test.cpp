@@ -267,16 +267,20 @@ TEST_F(ReleaseLookupTest, HttpsFeedIsTrustedOnlyWithItsCertificate) {
     EXPECT_EQ((*result)->version, "1.0.7");
 }
 
-// A proxy's "200 Connection established" is not the feed's answer: when the tunnel then
-// breaks, no response arrived, so the IPv4 retry follows and the lookup is a network failure.
-TEST_F(ReleaseLookupTest, ProxyThatDropsTheTunnelIsANetworkFailure) {
-    ScriptServer proxy({"python3", CONNECT_PROXY, "drop"});
-    ScopedHttpsProxy environment(proxy.port());
-    updates::ReleaseFeed feed{"https://feed.test/v1/releases/tessaro/stable", BASE, std::nullopt};
+// A proxy's answer to CONNECT is not the feed's: when the proxy refuses the tunnel, or
+// accepts it and then drops it, no response arrived, so the IPv4 retry follows and the
+// lookup is a network failure.
+TEST_F(ReleaseLookupTest, ProxyWithoutATunnelIsANetworkFailure) {
+    for (const char* mode : {"drop", "refuse"}) {
+        ScriptServer proxy({"python3", CONNECT_PROXY, mode});
+        ScopedHttpsProxy environment(proxy.port());
+        updates::ReleaseFeed feed{"https://feed.test/v1/releases/tessaro/stable", BASE,
+                                  std::nullopt};
 
-    EXPECT_EQ(updates::fetch_update_info("1.0.6", feed).error(), "UPDATE_NETWORK");
-    EXPECT_EQ(get_json("http://127.0.0.1:" + std::to_string(proxy.port()) + "/__connects"), 2)
-        << "both attempts went through the proxy";
+        EXPECT_EQ(updates::fetch_update_info("1.0.6", feed).error(), "UPDATE_NETWORK") << mode;
+        EXPECT_EQ(get_json("http://127.0.0.1:" + std::to_string(proxy.port()) + "/__connects"), 2)
+            << mode << ": both attempts went through the proxy";
+    }
 }
 
 TEST_F(ReleaseLookupTest, FeedBehindAProxyAnswersAsItself) {
