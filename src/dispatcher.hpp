@@ -31,9 +31,11 @@ struct CommandServices {
 enum class CommandRun {
     // Runs and answers before invoke_handler returns (main thread).
     sync,
-    // A task on the runtime's workers.
+    // A task on the runtime's workers, which may wait there for a while (the user's
+    // choice, the main thread, a release lookup) without holding up the main thread.
     task,
-    // A task that waits for long (network, the user): on the blocking pool.
+    // A task that is blocking work through and through (recording, transcription,
+    // model files, the sign-in wait): on the blocking pool, keeping the workers free.
     blocking,
 };
 

@@ -16,7 +16,8 @@ using CommandResult = std::expected<nlohmann::ordered_json, std::string>;
 // could not run or exited non-zero.
 using UrlOpener = std::function<std::expected<void, std::string>(const std::string& url)>;
 
-// Each command blocks for its lookup; the dispatcher runs them on the blocking pool.
+// Each command blocks its thread for its lookup; the dispatcher runs them as tasks on the
+// runtime's workers.
 
 // null, or the newer release as {version, notes, url}.
 [[nodiscard]] CommandResult check_for_update(std::string_view current_version,

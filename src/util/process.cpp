@@ -89,7 +89,7 @@ void mark_all_close_on_exec() {
 
 // Runs in the forked child: only async-signal-safe calls from here on.
 [[noreturn]] void exec_child(const ChildStreams& streams,
-                             bool new_session,
+                             const SpawnRequest& request,
                              pid_t parent,
                              char* const* argv,
                              char* const* envp,
@@ -98,12 +98,14 @@ void mark_all_close_on_exec() {
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
     ::signal(SIGPIPE, SIG_DFL);
-    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-    // The parent may have died before the signal was armed.
-    if (::getppid() != parent) {
-        ::_exit(127);
+    if (request.parent_death == ParentDeath::kill) {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        // The parent may have died before the signal was armed.
+        if (::getppid() != parent) {
+            ::_exit(127);
+        }
     }
-    if (new_session && ::setsid() < 0) {
+    if (request.new_session && ::setsid() < 0) {
         const int error = errno;
         [[maybe_unused]] auto ignored = ::write(error_pipe, &error, sizeof error);
         ::_exit(127);
@@ -181,8 +183,7 @@ std::expected<ChildProcess, std::string> spawn(const SpawnRequest& request) {
         return std::unexpected(os_error_text(errno));
     }
     if (pid == 0) {
-        exec_child(streams, request.new_session, parent, argv.data(), envp.data(),
-                   error_write.get());
+        exec_child(streams, request, parent, argv.data(), envp.data(), error_write.get());
     }
     error_write.reset();
     ChildProcess child{pid};
@@ -217,14 +218,24 @@ void release_child(ChildProcess child) {
     kill_child(child);
 }
 
-void reap_child(ChildProcess& child) {
+std::expected<int, std::string> wait_for_exit(ChildProcess& child) {
     if (child.reaped || child.pid <= 0) {
-        return;
+        return std::unexpected(os_error_text(ECHILD));
     }
     int status = 0;
-    while (::waitpid(child.pid, &status, 0) < 0 && errno == EINTR) {
+    while (::waitpid(child.pid, &status, 0) < 0) {
+        if (errno != EINTR) {
+            const int error = errno;
+            child.reaped = true;
+            return std::unexpected(os_error_text(error));
+        }
     }
     child.reaped = true;
+    return status;
+}
+
+void reap_child(ChildProcess& child) {
+    (void)wait_for_exit(child);
 }
 
 }  // namespace util

@@ -2,9 +2,10 @@
 
 // Starting child processes without leaking descriptors, and ending them.
 //
-// Every child gets SIGKILL when the thread that started it ends (the kernel's
-// parent-death signal follows the spawning thread), so spawn only from a thread
-// that lives as long as the child should: the main thread.
+// A child gets SIGKILL when the thread that started it ends (the kernel's
+// parent-death signal follows the spawning thread), unless it is asked to
+// outlive the app; so spawn such children only from a thread that lives as
+// long as the child should: the main thread.
 // Thread-safety: spawn may be called from any thread; a ChildProcess is a plain
 // value used from one thread at a time.
 
@@ -31,6 +32,14 @@ struct Stdio {
     static Stdio from_fd(int fd) { return {Kind::Fd, fd}; }
 };
 
+enum class ParentDeath {
+    // SIGKILL when the spawning thread ends: helpers that serve the app alone.
+    kill,
+    // Nothing: for a child that may become or start something the user keeps
+    // after the app has gone (a browser).
+    survive,
+};
+
 struct SpawnRequest {
     // A path, or a bare name looked up on PATH.
     std::string program;
@@ -43,6 +52,7 @@ struct SpawnRequest {
     // A new session: the child leads a process group of its own (which
     // kill_process_group ends whole) and has no controlling terminal.
     bool new_session = false;
+    ParentDeath parent_death = ParentDeath::kill;
 };
 
 struct ChildProcess {
@@ -71,8 +81,11 @@ void kill_process_group(const ChildProcess& child);
 // It is not waited for.
 void release_child(ChildProcess child);
 
-// Waits for the child to end (retrying after signals) and marks it reaped;
-// other errors are ignored.
+// Waits for the child to end (retrying after signals), marks it reaped and
+// gives its wait status (see waitpid); the error is the system's text.
+[[nodiscard]] std::expected<int, std::string> wait_for_exit(ChildProcess& child);
+
+// wait_for_exit without the status; errors are ignored.
 void reap_child(ChildProcess& child);
 
 // The parent's environment as "NAME=value" entries.

@@ -53,7 +53,13 @@ class BackendHost {
     virtual void window_destroyed(std::string_view label) = 0;
     // The user asked to reopen the application.
     virtual void reopen_requested() = 0;
+    // The user or the system asked the application to quit (the desktop's quit
+    // shortcut, a signal that ends a process politely): the same orderly end as
+    // exit(QUIT_REQUEST_EXIT_CODE).
+    virtual void quit_requested() = 0;
 };
+
+inline constexpr int QUIT_REQUEST_EXIT_CODE = 0;
 
 // A window as the core asks the backend to build it. The core has resolved
 // the address and the icon and put every page script in order.

@@ -77,6 +77,9 @@ auto post_and_wait(MainThread& main, F&& f) -> Result<std::invoke_result_t<F&>> 
     }
 }
 
+// Which pool of a runtime the calling thread serves, if any.
+enum class PoolKind { none, workers, blocking };
+
 class Runtime {
   public:
     // `workers` 0 means one per processor (at least 2). Threads start on first use.
@@ -106,6 +109,9 @@ class Runtime {
     }
 
     [[nodiscard]] unsigned worker_count() const { return m_worker_count; }
+
+    // Any thread: whether it is one of some runtime's workers or blocking threads.
+    [[nodiscard]] static PoolKind current_pool();
 
   private:
     struct Pool;

@@ -1,16 +1,12 @@
 #include "plugins/opener/default_handler.hpp"
 
-#include <fcntl.h>
 #include <fmt/format.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
 
-extern char** environ;
+#include "util/process.hpp"
 
 namespace framework::plugins {
 
@@ -18,44 +14,30 @@ namespace {
 
 constexpr const char* OPENER_PROGRAM = "xdg-open";
 
-class SpawnActions {
-  public:
-    SpawnActions() { m_ok = posix_spawn_file_actions_init(&m_actions) == 0; }
-    ~SpawnActions() {
-        if (m_ok)
-            posix_spawn_file_actions_destroy(&m_actions);
-    }
-    SpawnActions(const SpawnActions&) = delete;
-    SpawnActions& operator=(const SpawnActions&) = delete;
+// Only the three null streams and default signal handling reach the opener, so
+// the browser it may start inherits nothing of the app. No parent-death signal:
+// the opener can exec the browser itself, and what the user opened stays open
+// when the app quits. The opener is waited for, so it never lingers unseen.
+util::SpawnRequest opener_request(const std::filesystem::path& program,
+                                  const std::string& target) {
+    util::SpawnRequest request{program.string(), {target}};
+    request.stdin_stream = util::Stdio::null();
+    request.stdout_stream = util::Stdio::null();
+    request.stderr_stream = util::Stdio::null();
+    request.parent_death = util::ParentDeath::survive;
+    return request;
+}
 
-    // Every standard stream of the child on /dev/null.
-    bool null_standard_streams() {
-        if (!m_ok)
-            return false;
-        for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
-            const int flags = fd == STDIN_FILENO ? O_RDONLY : O_WRONLY;
-            if (posix_spawn_file_actions_addopen(&m_actions, fd, "/dev/null", flags, 0) != 0)
-                return false;
-        }
-        return true;
-    }
-    posix_spawn_file_actions_t* get() { return &m_actions; }
-
-  private:
-    posix_spawn_file_actions_t m_actions{};
-    bool m_ok = false;
-};
-
-Result<int> wait_for(pid_t pid) {
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR)
-            return fail(
-                fmt::format("cannot wait for {}: {}", OPENER_PROGRAM, std::strerror(errno)));
-    }
-    if (WIFSIGNALED(status))
-        return fail(fmt::format("{} ended by signal {}", OPENER_PROGRAM, WTERMSIG(status)));
-    return WEXITSTATUS(status);
+Result<int> run_to_exit(const util::SpawnRequest& request) {
+    auto child = util::spawn(request);
+    if (!child)
+        return fail(fmt::format("cannot start {}: {}", OPENER_PROGRAM, child.error()));
+    auto status = util::wait_for_exit(*child);
+    if (!status)
+        return fail(fmt::format("cannot wait for {}: {}", OPENER_PROGRAM, status.error()));
+    if (WIFSIGNALED(*status))
+        return fail(fmt::format("{} ended by signal {}", OPENER_PROGRAM, WTERMSIG(*status)));
+    return WEXITSTATUS(*status);
 }
 
 }  // namespace
@@ -85,18 +67,7 @@ Result<void> open_with_default_handler(const std::string& target) {
     if (!program)
         return fail(fmt::format("{} was not found on PATH", OPENER_PROGRAM));
 
-    SpawnActions actions;
-    if (!actions.null_standard_streams())
-        return fail("cannot prepare the standard streams");
-    std::string program_text = program->string();
-    std::string argument = target;
-    char* argv[] = {program_text.data(), argument.data(), nullptr};
-    pid_t pid = 0;
-    if (int error = posix_spawn(&pid, program_text.c_str(), actions.get(), nullptr, argv, environ);
-        error != 0)
-        return fail(fmt::format("cannot start {}: {}", OPENER_PROGRAM, std::strerror(error)));
-
-    auto status = wait_for(pid);
+    auto status = run_to_exit(opener_request(*program, target));
     if (!status)
         return fail(std::move(status.error()));
     if (*status != 0)

@@ -21,8 +21,9 @@ namespace framework::plugins {
                                                                 std::string_view search_path);
 
 // Runs `xdg-open` (found on PATH) with `target` as its one argument, never
-// through a shell, with standard input, output and error on /dev/null, and
-// waits for it. Fails when it cannot be found or started, ends by a signal or
+// through a shell, with standard input, output and error on /dev/null as its
+// only descriptors and default signal handling, and waits for it. It and what
+// it starts outlive the app. Fails when it cannot be found or started, ends by a signal or
 // exits with a non-zero status. No scope is checked here: callers decide what
 // may be opened.
 [[nodiscard]] Result<void> open_with_default_handler(const std::string& target);

@@ -159,6 +159,10 @@ void AppCore::reopen_requested() {
     deliver(RunEvent{RunEventKind::reopen, std::nullopt});
 }
 
+void AppCore::quit_requested() {
+    request_exit(QUIT_REQUEST_EXIT_CODE);
+}
+
 Runtime& AppCore::runtime() {
     std::call_once(m_runtime_once, [this] { m_runtime = std::make_unique<Runtime>(); });
     return *m_runtime;

@@ -43,6 +43,7 @@ class AppCore final : public BackendHost, public std::enable_shared_from_this<Ap
     void page_load_started(std::string_view label) override;
     void window_destroyed(std::string_view label) override;
     void reopen_requested() override;
+    void quit_requested() override;
 
     // Any thread.
     [[nodiscard]] const AppContext& context() const { return m_context; }

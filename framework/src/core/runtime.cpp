@@ -8,6 +8,8 @@ namespace framework {
 
 namespace {
 
+thread_local PoolKind t_current_pool = PoolKind::none;
+
 // A task must not take its pool thread down with it.
 void run_guarded(Task& task) {
     try {
@@ -23,7 +25,7 @@ void run_guarded(Task& task) {
 
 // A queue served by threads started on demand, up to a limit.
 struct Runtime::Pool {
-    explicit Pool(unsigned limit) : max_threads(limit) {}
+    Pool(PoolKind pool_kind, unsigned limit) : kind(pool_kind), max_threads(limit) {}
 
     ~Pool() { stop(); }
 
@@ -56,6 +58,7 @@ struct Runtime::Pool {
     }
 
     void serve() {
+        t_current_pool = kind;
         std::unique_lock lock(mutex);
         while (true) {
             ++idle;
@@ -72,6 +75,7 @@ struct Runtime::Pool {
         }
     }
 
+    const PoolKind kind;
     const unsigned max_threads;
     std::mutex mutex;
     std::condition_variable wake;
@@ -83,8 +87,8 @@ struct Runtime::Pool {
 
 Runtime::Runtime(unsigned workers, unsigned max_blocking_threads)
     : m_worker_count(workers != 0 ? workers : std::max(2U, std::thread::hardware_concurrency())),
-      m_workers(std::make_unique<Pool>(m_worker_count)),
-      m_blocking(std::make_unique<Pool>(std::max(1U, max_blocking_threads))) {}
+      m_workers(std::make_unique<Pool>(PoolKind::workers, m_worker_count)),
+      m_blocking(std::make_unique<Pool>(PoolKind::blocking, std::max(1U, max_blocking_threads))) {}
 
 Runtime::~Runtime() {
     shutdown();
@@ -94,6 +98,10 @@ void Runtime::shutdown() {
     // Workers may still hand work to the blocking pool, so they stop first.
     m_workers->stop();
     m_blocking->stop();
+}
+
+PoolKind Runtime::current_pool() {
+    return t_current_pool;
 }
 
 void Runtime::spawn(Task task) {

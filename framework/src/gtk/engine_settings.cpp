@@ -1,5 +1,7 @@
 #include "gtk/engine_settings.hpp"
 
+#include "gtk/process_environment.hpp"
+
 #include <string>
 #include <system_error>
 
@@ -62,12 +64,13 @@ GObjectPtr<WebKitSettings> new_app_webview_settings() {
 StartupRendererChoice::StartupRendererChoice(bool has_gpu) {
     if (has_gpu || g_getenv(DMABUF_RENDERER_OFF_VARIABLE) != nullptr)
         return;
-    m_chose = g_setenv(DMABUF_RENDERER_OFF_VARIABLE, "1", FALSE);
+    publish_environment_variable(DMABUF_RENDERER_OFF_VARIABLE, "1");
+    m_chose = true;
 }
 
 StartupRendererChoice::~StartupRendererChoice() {
     if (m_chose)
-        g_unsetenv(DMABUF_RENDERER_OFF_VARIABLE);
+        withdraw_environment_variable(DMABUF_RENDERER_OFF_VARIABLE);
 }
 
 bool has_gpu_render_node(const std::filesystem::path& dri_dir) {

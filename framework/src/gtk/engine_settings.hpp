@@ -39,7 +39,9 @@ namespace framework::gtk {
 // choice is read when the engine starts, so it is withdrawn once the web context exists:
 // programs the app starts later do not inherit it.
 //
-// Create it before the display is opened, while the main thread is the only one.
+// Create it on the main thread before the display is opened. The engine's own threads
+// already run then (one starts before main), so the variable is set and withdrawn in a
+// way that a reader on another thread never catches half done (process_environment.hpp).
 class StartupRendererChoice {
   public:
     explicit StartupRendererChoice(bool has_gpu);

@@ -14,6 +14,7 @@
 #include "gtk/freed_memory.hpp"
 #include "gtk/gtk_window.hpp"
 #include "gtk/main_loop.hpp"
+#include "gtk/quit_requests.hpp"
 #include "gtk/scheme_server.hpp"
 #include "gtk/tray.hpp"
 
@@ -60,6 +61,7 @@ class GtkBackend final : public Backend {
             return fail("cannot open a display");
         startup_trace::mark("display open");
         m_host = &host;
+        m_quit_signals.emplace([&host] { host.quit_requested(); });
         m_context = gtk::new_app_web_context(web_process_modules());
         g_signal_connect(m_context, "initialize-web-extensions",
                          G_CALLBACK(&GtkBackend::on_web_process_launch), nullptr);
@@ -77,7 +79,9 @@ class GtkBackend final : public Backend {
 
     int run(Task on_ready) override {
         m_loop.post(std::move(on_ready));
-        return m_loop.run();
+        const int code = m_loop.run();
+        m_quit_signals.reset();
+        return code;
     }
 
     void quit(int code) override {
@@ -134,6 +138,7 @@ class GtkBackend final : public Backend {
     }
 
     MainLoop m_loop;
+    std::optional<gtk::QuitSignals> m_quit_signals;
     std::optional<std::filesystem::path> m_resource_dir;
     BackendHost* m_host = nullptr;
     WebKitWebContext* m_context = nullptr;

@@ -159,6 +159,7 @@ Result<std::unique_ptr<BackendWindow>> create_gtk_window(MainLoop& loop,
     };
     events.load_started = [&host](const std::string& label) { host.page_load_started(label); };
     events.destroyed = [&host](const std::string& label) { host.window_destroyed(label); };
+    events.quit_shortcut = [&host] { host.quit_requested(); };
     auto window =
         WebviewWindow::create(loop, context, to_webview_config(config), std::move(events));
     if (!window)

@@ -4,6 +4,7 @@
 
 #include "framework/startup_trace.hpp"
 #include "gtk/engine_settings.hpp"
+#include "gtk/quit_requests.hpp"
 #include "gtk/script_dialogs.hpp"
 
 namespace framework::gtk {
@@ -74,6 +75,8 @@ void WebviewWindow::build(MainLoop& loop,
     if (config.icon)
         apply_icon(*config.icon);
     connect_signals();
+    if (m_events.quit_shortcut)
+        add_quit_shortcut(m_window, m_events.quit_shortcut);
 
     webkit_web_view_load_uri(m_webview, config.url.c_str());
     gtk_widget_show(GTK_WIDGET(m_webview));

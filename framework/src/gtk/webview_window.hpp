@@ -63,6 +63,8 @@ struct WebviewWindowEvents {
     std::function<void(const std::string& label)> load_started;
     // After the window is gone (closed by the user or by close()).
     std::function<void(const std::string& label)> destroyed;
+    // The quit shortcut was pressed in the window; without it the window has none.
+    std::function<void()> quit_shortcut;
 };
 
 class WebviewWindow {

@@ -6,8 +6,10 @@ Run through tests/gui-run. Every case uses a throwaway HOME and state
 directory, a free loopback port and the development agent server, and kills
 whatever it started before it returns."""
 
+import ctypes
 import json
 import os
+import re
 import shutil
 import signal
 import socket
@@ -21,6 +23,45 @@ BINARY = os.environ["BRIMLY_APP_BINARY"]
 AGENT_SERVER = os.environ["BRIMLY_AGENT_SERVER"]
 WAIT_SECONDS = 40
 NO_WINDOW_TRAY = "tray icons are not available in this build"
+
+
+def press_ctrl_q_in(window_title):
+    """Real key presses through XTest, into the window with that title: focus and
+    pointer on it, as a user's click would leave them."""
+    info = subprocess.run(["xwininfo", "-name", window_title], capture_output=True, text=True,
+                          check=True).stdout
+    window = int(re.search(r"Window id: (0x[0-9a-f]+)", info).group(1), 16)
+    field = lambda name: int(re.search(name + r":\s+(-?\d+)", info).group(1))
+    x = field("Absolute upper-left X") + field("Width") // 2
+    y = field("Absolute upper-left Y") + field("Height") // 2
+    x11 = ctypes.CDLL("libX11.so.6")
+    xtest = ctypes.CDLL("libXtst.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XStringToKeysym.restype = ctypes.c_ulong
+    x11.XStringToKeysym.argtypes = [ctypes.c_char_p]
+    x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+    x11.XSetInputFocus.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_ulong]
+    x11.XFlush.argtypes = [ctypes.c_void_p]
+    x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    xtest.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int,
+                                           ctypes.c_int, ctypes.c_ulong]
+    xtest.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int,
+                                        ctypes.c_ulong]
+    display = x11.XOpenDisplay(None)
+    try:
+        control = x11.XKeysymToKeycode(display, x11.XStringToKeysym(b"Control_L"))
+        q = x11.XKeysymToKeycode(display, x11.XStringToKeysym(b"q"))
+        xtest.XTestFakeMotionEvent(display, -1, x, y, 0)
+        x11.XSetInputFocus(display, window, 2, 0)  # RevertToParent, CurrentTime
+        x11.XSync(display, 0)
+        time.sleep(0.2)
+        for code, down in ((control, 1), (q, 1), (q, 0), (control, 0)):
+            xtest.XTestFakeKeyEvent(display, code, down, 0)
+        x11.XSync(display, 0)
+    finally:
+        x11.XCloseDisplay(display)
 
 
 def free_port():
@@ -187,6 +228,33 @@ class AppCase(unittest.TestCase):
         self.assertEqual(health["token"], "ok")
         self.assertEqual(health["origin"], "brimly://localhost")
         self.assertTrue(os.path.isfile(os.path.join(self.state, "config.toml")))
+
+    def instance_socket(self):
+        return os.path.join(self.runtime, "brimly-tessaro", "instance.sock")
+
+    def start_until_the_page_asks(self, launches_before=0):
+        app = self.launch()
+        server = self.wait_for_start(app, after=launches_before)["pid"]
+        self.assertIsNotNone(wait_until(self.page_health_request), "the page never asked")
+        self.assertTrue(os.path.exists(self.instance_socket()))
+        return app, server
+
+    def assert_ended_in_order(self, app, server):
+        self.assertEqual(app.wait(timeout=WAIT_SECONDS), 0)
+        self.assertTrue(wait_until(lambda: not alive(server), 10), "the agent server outlived the app")
+        self.assertFalse(os.path.exists(self.instance_socket()), "the instance socket was left behind")
+
+    def test_the_polite_end_signals_quit_like_the_tray(self):
+        for launch, ending in enumerate((signal.SIGTERM, signal.SIGINT, signal.SIGHUP)):
+            with self.subTest(signal=ending.name):
+                app, server = self.start_until_the_page_asks(launches_before=launch)
+                app.send_signal(ending)
+                self.assert_ended_in_order(app, server)
+
+    def test_ctrl_q_in_the_main_window_quits_like_the_tray(self):
+        app, server = self.start_until_the_page_asks()
+        press_ctrl_q_in("Brimly Tessaro")
+        self.assert_ended_in_order(app, server)
 
     def test_killing_the_shell_leaves_no_child_and_the_log_rotates(self):
         first = self.launch()

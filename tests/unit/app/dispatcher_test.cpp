@@ -113,37 +113,40 @@ TEST_F(DispatcherTest, NamesMatchOnlyAsAWholeAndByCase) {
     EXPECT_EQ(call("app_version"), Json("1.0.6"));
 }
 
-// Every row of the command table, and whether it runs on the main thread before the call
-// returns (sync) or on a runtime thread. A command that blocks must never be a sync row.
+// Every row of the command table and where it runs: on the main thread before the call
+// returns, as a task on the runtime's workers, or, for the rows whose whole work is
+// blocking (recording, transcription, model files, the sign-in wait), on the blocking
+// pool. A command that blocks must never run on the main thread.
+enum class Place { main, workers, blocking };
 struct RowPlace {
     const char* name;
-    bool sync;
+    Place place;
 };
 constexpr RowPlace COMMAND_TABLE[] = {
-    {"app_version", true},
-    {"get_autostart", true},
-    {"set_autostart", true},
-    {"get_keep_awake", true},
-    {"set_keep_awake", true},
-    {"start_window_drag", true},
-    {"pick_folder", false},
-    {"open_creation_studio", false},
-    {"close_creation_studio", true},
-    {"get_dictation_status", true},
-    {"dictation_level", true},
-    {"cancel_dictation", true},
-    {"delete_dictation_model", true},
-    {"mark_dictation_test_passed", true},
-    {"cancel_dictation_model_download", true},
-    {"start_dictation", false},
-    {"stop_dictation", false},
-    {"download_dictation_model", false},
-    {"verify_dictation_model", false},
-    {"account_authenticate", false},
-    {"check_for_update", false},
-    {"install_update", false},
-    {"download_update", false},
-    {"clear_pending_update", true},
+    {"app_version", Place::main},
+    {"get_autostart", Place::main},
+    {"set_autostart", Place::main},
+    {"get_keep_awake", Place::main},
+    {"set_keep_awake", Place::main},
+    {"start_window_drag", Place::main},
+    {"pick_folder", Place::workers},
+    {"open_creation_studio", Place::workers},
+    {"close_creation_studio", Place::main},
+    {"get_dictation_status", Place::main},
+    {"dictation_level", Place::main},
+    {"cancel_dictation", Place::main},
+    {"delete_dictation_model", Place::main},
+    {"mark_dictation_test_passed", Place::main},
+    {"cancel_dictation_model_download", Place::main},
+    {"start_dictation", Place::blocking},
+    {"stop_dictation", Place::blocking},
+    {"download_dictation_model", Place::blocking},
+    {"verify_dictation_model", Place::blocking},
+    {"account_authenticate", Place::blocking},
+    {"check_for_update", Place::workers},
+    {"install_update", Place::workers},
+    {"download_update", Place::workers},
+    {"clear_pending_update", Place::main},
 };
 
 TEST(DispatcherTable, LengthsAndNamesAreFound) {
@@ -165,10 +168,15 @@ TEST_F(DispatcherTest, EachRowRunsWhereTheCommandTableSays) {
             m_app->backend().invoke_placed_for_testing("main", std::string(LOCAL_ORIGIN), row.name);
         ASSERT_TRUE(placed.answer || placed.answer.error() != "no answer within the time limit")
             << row.name;
-        EXPECT_EQ(placed.on_main_thread, row.sync)
+        const bool on_main = row.place == Place::main;
+        EXPECT_EQ(placed.on_main_thread, on_main)
             << row.name
-            << (row.sync ? " must answer before the call returns"
-                         : " must not hold the main thread");
+            << (on_main ? " must answer before the call returns" : " must not hold the main thread");
+        if (!on_main) {
+            const auto pool =
+                row.place == Place::workers ? framework::PoolKind::workers : framework::PoolKind::blocking;
+            EXPECT_EQ(placed.pool, pool) << row.name;
+        }
     }
 }
 

@@ -80,6 +80,7 @@ TEST(PostAndWait, RunsOnTheLoopThreadAndFailsOnceItEnded) {
         void page_load_started(std::string_view) override {}
         void window_destroyed(std::string_view) override {}
         void reopen_requested() override {}
+        void quit_requested() override {}
     } host;
     fake::FakeBackend backend;
     ASSERT_TRUE(backend.initialize(host));

@@ -8,11 +8,15 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "gtk/freed_memory.hpp"
+#include "gtk/process_environment.hpp"
 #include "gtk_fixture.hpp"
+
+extern char** environ;
 
 namespace framework::gtk {
 namespace {
@@ -85,6 +89,39 @@ INSTANTIATE_TEST_SUITE_P(
                       RendererCase{"software_user_chose_too", false, "1", "1"},
                       RendererCase{"gpu_user_wants_shared_memory", true, "1", "1"}),
     [](const auto& info) { return std::string(info.param.what); });
+
+std::vector<std::string> entries_of(char** array) {
+    std::vector<std::string> entries;
+    for (char** entry = array; *entry != nullptr; ++entry)
+        entries.emplace_back(*entry);
+    return entries;
+}
+
+// The engine's threads read the environment while the choice is made and taken back: an
+// array one of them has begun to walk must stay as it was (and allocated), with another
+// variable set after the choice as much as before it.
+TEST(StartupRendererChoiceThreadsTest, NeitherTheChoiceNorItsWithdrawalChangesAnArrayBeingRead) {
+    constexpr const char* LATER = "BRIMLY_TEST_SET_AFTER_THE_CHOICE";
+    g_unsetenv(DMABUF_RENDERER_OFF_VARIABLE);
+    char** read_before = environ;
+    const std::vector<std::string> before = entries_of(read_before);
+    std::optional<StartupRendererChoice> choice(std::in_place, false);
+    EXPECT_EQ(entries_of(read_before), before);
+
+    publish_environment_variable(LATER, "1");
+    char** read_during = environ;
+    const std::vector<std::string> during = entries_of(read_during);
+    choice.reset();
+    EXPECT_EQ(entries_of(read_during), during);
+    EXPECT_EQ(g_getenv(DMABUF_RENDERER_OFF_VARIABLE), nullptr);
+    EXPECT_STREQ(g_getenv(LATER), "1");
+
+    publish_environment_variable(LATER, "2");
+    EXPECT_STREQ(g_getenv(LATER), "2");
+    withdraw_environment_variable(LATER);
+    EXPECT_EQ(g_getenv(LATER), nullptr);
+    EXPECT_EQ(entries_of(environ), before);
+}
 
 TEST(EngineSettingsTest, AppPagesKeepNoPageCacheAndCompositeOnlyWithAGpu) {
     GObjectPtr<WebKitSettings> settings = new_app_webview_settings();

@@ -1,7 +1,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <fstream>
+#include <sstream>
 
 #include "framework/app.hpp"
 #include "framework/fake/fake_app.hpp"
@@ -100,6 +105,67 @@ TEST_F(FakeXdgOpen, ANonZeroExitIsAnError) {
     auto opened = open_url("https://example.com/");
     ASSERT_FALSE(opened);
     EXPECT_THAT(opened.error(), HasSubstr("status 4"));
+}
+
+// What the opener inherits, reported by the opener itself: its signal masks (from the
+// shell, which keeps them as given), then, from the program it becomes, every open
+// descriptor and its parent-death signal.
+constexpr const char* INHERITANCE_PROBE = R"(grep -E '^Sig(Ign|Blk):' /proc/$$/status >> "$out"
+exec python3 -c '
+import ctypes, os, sys
+fds = []
+for fd in range(1024):
+    try:
+        os.fstat(fd)
+        fds.append(str(fd))
+    except OSError:
+        pass
+signal = ctypes.c_int(-1)
+ctypes.CDLL(None).prctl(2, ctypes.byref(signal))
+with open(sys.argv[1], "a") as out:
+    out.write("fds " + " ".join(fds) + "\n")
+    out.write("parent-death " + str(signal.value) + "\n")
+' "$out"
+)";
+
+// A library that opens files without close-on-exec and ignores SIGPIPE, as the engine's do.
+class CarelessParent {
+  public:
+    CarelessParent()
+        : m_leaky{::open("/dev/null", O_RDONLY), ::open("/proc/meminfo", O_RDONLY)},
+          m_sigpipe(std::signal(SIGPIPE, SIG_IGN)) {}
+    ~CarelessParent() {
+        for (int fd : m_leaky)
+            ::close(fd);
+        std::signal(SIGPIPE, m_sigpipe);
+    }
+    CarelessParent(const CarelessParent&) = delete;
+    CarelessParent& operator=(const CarelessParent&) = delete;
+
+  private:
+    int m_leaky[2];
+    void (*m_sigpipe)(int);
+};
+
+std::string line_starting(const std::string& text, const std::string& start) {
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);)
+        if (line.starts_with(start))
+            return line;
+    return "";
+}
+
+TEST_F(FakeXdgOpen, TheOpenerGetsOnlyTheStandardStreamsAndDefaultSignalsAndOutlivesUs) {
+    install(INHERITANCE_PROBE);
+    {
+        const CarelessParent parent;
+        ASSERT_TRUE(open_url("https://example.com/"));
+    }
+    const std::string record = recorded();
+    EXPECT_EQ(line_starting(record, "fds "), "fds 0 1 2");
+    EXPECT_EQ(line_starting(record, "SigIgn:"), "SigIgn:\t0000000000000000");
+    EXPECT_EQ(line_starting(record, "SigBlk:"), "SigBlk:\t0000000000000000");
+    EXPECT_EQ(line_starting(record, "parent-death "), "parent-death 0");
 }
 
 TEST(OpenerNoProgramTest, AMissingXdgOpenIsAnError) {

@@ -93,10 +93,11 @@ class FakeBackend final : public Backend {
         std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
     // The same as invoke_for_testing, also telling which thread answered: the
-    // main thread for a command that ran there, another for a task.
+    // main thread for a command that ran there, a runtime pool's for a task.
     struct PlacedAnswer {
         FakeAnswer answer;
         bool on_main_thread = false;
+        PoolKind pool = PoolKind::none;
     };
     PlacedAnswer invoke_placed_for_testing(
         std::string window_label,
