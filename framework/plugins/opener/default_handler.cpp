@@ -18,8 +18,7 @@ constexpr const char* OPENER_PROGRAM = "xdg-open";
 // the browser it may start inherits nothing of the app. No parent-death signal:
 // the opener can exec the browser itself, and what the user opened stays open
 // when the app quits. The opener is waited for, so it never lingers unseen.
-util::SpawnRequest opener_request(const std::filesystem::path& program,
-                                  const std::string& target) {
+util::SpawnRequest opener_request(const std::filesystem::path& program, const std::string& target) {
     util::SpawnRequest request{program.string(), {target}};
     request.stdin_stream = util::Stdio::null();
     request.stdout_stream = util::Stdio::null();

@@ -35,9 +35,9 @@ FakeBackend::PlacedAnswer FakeBackend::invoke(IpcRequest request,
     }
     // A late answer may come after the backend is gone, so it captures no `this`.
     Responder responder([promise, main_thread](ResponseKind kind, std::string json) {
-        promise->set_value(
-            PlacedAnswer{parse_answer(kind, json), std::this_thread::get_id() == main_thread,
-                         Runtime::current_pool()});
+        promise->set_value(PlacedAnswer{parse_answer(kind, json),
+                                        std::this_thread::get_id() == main_thread,
+                                        Runtime::current_pool()});
     });
     // The task owns the only responder, so a call nobody answers rejects when it is dropped.
     const bool posted =

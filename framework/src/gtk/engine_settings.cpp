@@ -1,9 +1,9 @@
 #include "gtk/engine_settings.hpp"
 
-#include "gtk/process_environment.hpp"
-
 #include <string>
 #include <system_error>
+
+#include "gtk/process_environment.hpp"
 
 namespace framework::gtk {
 

@@ -171,10 +171,11 @@ TEST_F(DispatcherTest, EachRowRunsWhereTheCommandTableSays) {
         const bool on_main = row.place == Place::main;
         EXPECT_EQ(placed.on_main_thread, on_main)
             << row.name
-            << (on_main ? " must answer before the call returns" : " must not hold the main thread");
+            << (on_main ? " must answer before the call returns"
+                        : " must not hold the main thread");
         if (!on_main) {
-            const auto pool =
-                row.place == Place::workers ? framework::PoolKind::workers : framework::PoolKind::blocking;
+            const auto pool = row.place == Place::workers ? framework::PoolKind::workers
+                                                          : framework::PoolKind::blocking;
             EXPECT_EQ(placed.pool, pool) << row.name;
         }
     }

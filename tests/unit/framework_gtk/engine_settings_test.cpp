@@ -106,13 +106,13 @@ TEST(StartupRendererChoiceThreadsTest, NeitherTheChoiceNorItsWithdrawalChangesAn
     char** read_before = environ;
     const std::vector<std::string> before = entries_of(read_before);
     std::optional<StartupRendererChoice> choice(std::in_place, false);
-    EXPECT_EQ(entries_of(read_before), before);
+    EXPECT_TRUE(entries_of(read_before) == before) << "the choice changed an array being read";
 
     publish_environment_variable(LATER, "1");
     char** read_during = environ;
     const std::vector<std::string> during = entries_of(read_during);
     choice.reset();
-    EXPECT_EQ(entries_of(read_during), during);
+    EXPECT_TRUE(entries_of(read_during) == during) << "the withdrawal changed an array being read";
     EXPECT_EQ(g_getenv(DMABUF_RENDERER_OFF_VARIABLE), nullptr);
     EXPECT_STREQ(g_getenv(LATER), "1");
 
@@ -120,7 +120,7 @@ TEST(StartupRendererChoiceThreadsTest, NeitherTheChoiceNorItsWithdrawalChangesAn
     EXPECT_STREQ(g_getenv(LATER), "2");
     withdraw_environment_variable(LATER);
     EXPECT_EQ(g_getenv(LATER), nullptr);
-    EXPECT_EQ(entries_of(environ), before);
+    EXPECT_TRUE(entries_of(environ) == before) << "the environment is not as it was";
 }
 
 TEST(EngineSettingsTest, AppPagesKeepNoPageCacheAndCompositeOnlyWithAGpu) {

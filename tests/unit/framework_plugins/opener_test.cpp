@@ -1,7 +1,6 @@
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -107,12 +106,12 @@ TEST_F(FakeXdgOpen, ANonZeroExitIsAnError) {
     EXPECT_THAT(opened.error(), HasSubstr("status 4"));
 }
 
-// What the opener inherits, reported by the opener itself: its signal masks (from the
-// shell, which keeps them as given), then, from the program it becomes, every open
-// descriptor and its parent-death signal.
-constexpr const char* INHERITANCE_PROBE = R"(grep -E '^Sig(Ign|Blk):' /proc/$$/status >> "$out"
+// What the opener inherits, reported by the opener itself: the signals it ignores (from
+// the shell, which keeps them as given), then, from the program it becomes, every open
+// descriptor, its blocked signals and its parent-death signal.
+constexpr const char* INHERITANCE_PROBE = R"(grep -E '^SigIgn:' /proc/$$/status >> "$out"
 exec python3 -c '
-import ctypes, os, sys
+import ctypes, os, re, sys
 fds = []
 for fd in range(1024):
     try:
@@ -122,22 +121,32 @@ for fd in range(1024):
         pass
 signal = ctypes.c_int(-1)
 ctypes.CDLL(None).prctl(2, ctypes.byref(signal))
+with open("/proc/self/status") as status:
+    blocked = re.search("^SigBlk:.*$", status.read(), re.M).group(0)
 with open(sys.argv[1], "a") as out:
     out.write("fds " + " ".join(fds) + "\n")
+    out.write(blocked + "\n")
     out.write("parent-death " + str(signal.value) + "\n")
 ' "$out"
 )";
 
-// A library that opens files without close-on-exec and ignores SIGPIPE, as the engine's do.
+// A library that opens files without close-on-exec, ignores SIGPIPE and blocks a signal
+// in its thread, as the engine's do.
 class CarelessParent {
   public:
     CarelessParent()
         : m_leaky{::open("/dev/null", O_RDONLY), ::open("/proc/meminfo", O_RDONLY)},
-          m_sigpipe(std::signal(SIGPIPE, SIG_IGN)) {}
+          m_sigpipe(std::signal(SIGPIPE, SIG_IGN)) {
+        sigset_t blocked;
+        sigemptyset(&blocked);
+        sigaddset(&blocked, SIGUSR2);
+        pthread_sigmask(SIG_BLOCK, &blocked, &m_mask);
+    }
     ~CarelessParent() {
         for (int fd : m_leaky)
             ::close(fd);
         std::signal(SIGPIPE, m_sigpipe);
+        pthread_sigmask(SIG_SETMASK, &m_mask, nullptr);
     }
     CarelessParent(const CarelessParent&) = delete;
     CarelessParent& operator=(const CarelessParent&) = delete;
@@ -145,6 +154,7 @@ class CarelessParent {
   private:
     int m_leaky[2];
     void (*m_sigpipe)(int);
+    sigset_t m_mask{};
 };
 
 std::string line_starting(const std::string& text, const std::string& start) {
