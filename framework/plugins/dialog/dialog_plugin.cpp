@@ -2,6 +2,7 @@
 
 #include <cassert>
 
+#include "framework/app.hpp"
 #include "framework/app_handle.hpp"
 #include "plugins/dialog/dialog_args.hpp"
 
@@ -83,6 +84,11 @@ void DialogPlugin::register_commands(PluginCommands& commands) {
 Result<void> DialogPlugin::setup(const AppHandle& app) {
     m_main = &app.main_thread();
     return {};
+}
+
+void DialogPlugin::on_run_event(const AppHandle&, const RunEvent& event) {
+    if (event.kind == RunEventKind::exit_requested || event.kind == RunEventKind::exit)
+        m_dialogs->cancel_open_choosers();
 }
 
 void DialogPlugin::pick_folder(FolderCallback done, FileDialogOptions options) {

@@ -43,6 +43,9 @@ class DialogPlugin final : public Plugin {
     [[nodiscard]] std::string_view name() const override { return DIALOG_PLUGIN_NAME; }
     void register_commands(PluginCommands& commands) override;
     Result<void> setup(const AppHandle& app) override;
+    // When the app is asked to end, open choosers answer as cancelled, so that
+    // nobody who waits for one holds the end up.
+    void on_run_event(const AppHandle& app, const RunEvent& event) override;
 
     // A folder chooser for one folder, created on the main thread. Returns
     // at once; `done` runs later on the main thread (or at once, with

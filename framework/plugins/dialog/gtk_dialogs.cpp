@@ -2,6 +2,8 @@
 
 #include <gtk/gtk.h>
 
+#include <memory>
+#include <unordered_set>
 #include <utility>
 
 namespace framework::plugins {
@@ -112,8 +114,12 @@ void apply_default_path(GtkFileChooser* chooser,
     gtk_file_chooser_set_filename(chooser, path.c_str());
 }
 
+// The choosers that have not answered yet.
+using OpenChoosers = std::unordered_set<GtkNativeDialog*>;
+
 struct PathsAnswer {
     std::move_only_function<void(std::vector<std::filesystem::path>)> done;
+    std::shared_ptr<OpenChoosers> open;
 };
 
 std::vector<std::filesystem::path> chosen_paths(GtkFileChooser* chooser) {
@@ -130,6 +136,7 @@ void on_chooser_response(GtkNativeDialog* dialog, gint response, gpointer data) 
     std::vector<std::filesystem::path> paths;
     if (response == GTK_RESPONSE_ACCEPT)
         paths = chosen_paths(GTK_FILE_CHOOSER(dialog));
+    answer->open->erase(dialog);
     if (answer->done) {
         auto done = std::move(answer->done);
         answer->done = nullptr;
@@ -180,10 +187,22 @@ class GtkDialogs final : public NativeDialogs {
         if (options.default_path)
             apply_default_path(as_chooser, mode, *options.default_path);
         g_signal_connect_data(chooser, "response", G_CALLBACK(on_chooser_response),
-                              new PathsAnswer{std::move(done)}, &free_paths_answer,
+                              new PathsAnswer{std::move(done), m_open_choosers}, &free_paths_answer,
                               static_cast<GConnectFlags>(0));
+        m_open_choosers->insert(GTK_NATIVE_DIALOG(chooser));
         gtk_native_dialog_show(GTK_NATIVE_DIALOG(chooser));
     }
+
+    void cancel_open_choosers() override {
+        const OpenChoosers open = *m_open_choosers;
+        for (GtkNativeDialog* chooser : open) {
+            gtk_native_dialog_hide(chooser);
+            g_signal_emit_by_name(chooser, "response", GTK_RESPONSE_CANCEL);
+        }
+    }
+
+  private:
+    std::shared_ptr<OpenChoosers> m_open_choosers = std::make_shared<OpenChoosers>();
 };
 
 }  // namespace

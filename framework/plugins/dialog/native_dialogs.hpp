@@ -51,6 +51,9 @@ class NativeDialogs {
         FileDialogMode mode,
         FileDialogOptions options,
         std::move_only_function<void(std::vector<std::filesystem::path>)> done) = 0;
+    // Closes every file chooser still open, each answering as cancelled: a
+    // thread may be waiting for it, and the app is ending.
+    virtual void cancel_open_choosers() {}
 };
 
 }  // namespace framework::plugins

@@ -131,6 +131,22 @@ class DialogPage : public ::testing::Test {
         return G_SOURCE_CONTINUE;
     }
 
+    // Asks the app to end once a folder chooser is on screen.
+    static gboolean quit_while_a_chooser_is_open(gpointer data) {
+        auto* self = static_cast<DialogPage*>(data);
+        bool open = false;
+        GList* toplevels = gtk_window_list_toplevels();
+        for (GList* item = toplevels; item != nullptr; item = item->next)
+            open = open || (GTK_IS_FILE_CHOOSER_DIALOG(item->data) &&
+                            gtk_widget_get_visible(GTK_WIDGET(item->data)));
+        g_list_free(toplevels);
+        if (open && !self->m_quit_asked) {
+            self->m_quit_asked = true;
+            self->m_handle->exit(0);
+        }
+        return G_SOURCE_CONTINUE;
+    }
+
     static gboolean give_up(gpointer data) {
         static_cast<DialogPage*>(data)->m_handle->exit(9);
         return G_SOURCE_REMOVE;
@@ -140,6 +156,7 @@ class DialogPage : public ::testing::Test {
     std::vector<Shown> m_shown;
     std::function<gint(const std::string&)> m_answer;
     std::optional<AppHandle> m_handle;
+    bool m_quit_asked = false;
 };
 
 Result<void> open_main(const AppHandle& app, std::vector<std::string> scripts) {
@@ -216,6 +233,27 @@ TEST_F(DialogPage, PickFolderAnswersOnceFromAWorker) {
     EXPECT_EQ(answers[0], std::nullopt);
     ASSERT_TRUE(answers[1]);
     EXPECT_EQ(std::filesystem::canonical(*answers[1]), std::filesystem::canonical(folder));
+}
+
+// The app ends while the folder chooser is open: the chooser answers as cancelled, so a
+// worker that waits for it (and the runtime that joins that worker) is not held forever.
+TEST_F(DialogPage, AChooserStillOpenWhenTheAppEndsAnswersNothing) {
+    std::promise<std::optional<std::filesystem::path>> answer;
+    std::future<std::optional<std::filesystem::path>> answered = answer.get_future();
+    guint quit_poll = 0;
+    int code = run(
+        [&](const AppHandle& app) -> Result<void> {
+            app.plugin<DialogPlugin>()->pick_folder(
+                [&answer](auto chosen) { answer.set_value(std::move(chosen)); });
+            quit_poll = g_timeout_add(100, &DialogPage::quit_while_a_chooser_is_open, this);
+            return {};
+        },
+        [](const std::string&) { return GTK_RESPONSE_OK; });
+    g_source_remove(quit_poll);
+    ASSERT_EQ(code, 0);
+    EXPECT_TRUE(m_quit_asked);
+    ASSERT_EQ(answered.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    EXPECT_EQ(answered.get(), std::nullopt);
 }
 
 // Link clicks the opener's page script takes over, and those it leaves alone.
