@@ -3,9 +3,9 @@
 // Starting child processes without leaking descriptors, and ending them.
 //
 // A child gets SIGKILL when the thread that started it ends (the kernel's
-// parent-death signal follows the spawning thread), unless it is asked to
-// outlive the app; so spawn such children only from a thread that lives as
-// long as the child should: the main thread.
+// parent-death signal follows the spawning thread), unless its request lets it
+// outlive the app. Spawn the others only from a thread that lives as long as
+// the child should: the main thread.
 // Thread-safety: spawn may be called from any thread; a ChildProcess is a plain
 // value used from one thread at a time.
 

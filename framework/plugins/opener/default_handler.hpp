@@ -23,9 +23,9 @@ namespace framework::plugins {
 // Runs `xdg-open` (found on PATH) with `target` as its one argument, never
 // through a shell, with standard input, output and error on /dev/null as its
 // only descriptors and default signal handling, and waits for it. It and what
-// it starts outlive the app. Fails when it cannot be found or started, ends by a signal or
-// exits with a non-zero status. No scope is checked here: callers decide what
-// may be opened.
+// it starts may outlive the app. Fails when it cannot be found or started,
+// ends by a signal or exits with a non-zero status. No scope is checked here:
+// callers decide what may be opened.
 [[nodiscard]] Result<void> open_with_default_handler(const std::string& target);
 
 // The application's own way to open an address (e.g. a release page it has
