@@ -43,4 +43,20 @@ export const tests = [
       noViolations(page);
     },
   },
+  {
+    name: "machines: an account that may not push keys lists and deletes a machine's keys but offers no copy",
+    async run(t) {
+      const agent = await t.agent({ TASKHAND_FIXTURE_KEY_PUSH: "0" });
+      t.cleanups.push(agent.stop);
+      const page = await openPage(t.context, t.pageOrigin, agent, { hash: "#/settings/machines" });
+      const keys = page.locator("[data-testid=secrets-m-atlas]");
+      await keys.locator("[data-secret=openai]").waitFor();
+      await eventually(() => agent.records().some((r) => r.path === "/v1/me" && r.status === 200), Boolean, { what: "policy read" });
+      await eventually(() => keys.locator("[data-testid=sealed-copy]").count(), (n) => n === 0, { what: "sealed copy hidden" });
+      assert.equal(await keys.getByRole("button", { name: "Copy from this computer" }).count(), 0);
+      assert.equal(await keys.getByRole("button", { name: "Delete OpenAI" }).count(), 1);
+      await auditView(page, "machine keys without pushing");
+      noViolations(page);
+    },
+  },
 ];

@@ -1,6 +1,7 @@
 // Browser test of the skills settings against the development agent server.
 import { assert, eventually, noViolations } from "../assert.mjs";
 import { auditView } from "../axe.mjs";
+import { connected } from "../conversation.mjs";
 import { openPage } from "../page.mjs";
 import { FOLDED_NAV, waitForRequest, withAgent } from "../received.mjs";
 
@@ -48,6 +49,24 @@ export const tests = [
       await notes.getByRole("group").getByRole("button", { name: "Delete" }).click();
       await waitForRequest(agent, "DELETE", "/v1/skills/meeting-notes");
       await eventually(() => notes.count(), (n) => n === 0, { what: "skill removed" });
+      noViolations(page);
+    },
+  },
+  {
+    name: "skills settings: an upload for this workspace is confirmed with the workspace the user works in",
+    async run(t) {
+      const agent = await withAgent(t);
+      const page = await openPage(t.context, t.pageOrigin, agent, { hash: "#/s/s_site_nav", storage: FOLDED_NAV });
+      await connected(page);
+      await page.keyboard.press("Control+,");
+      await page.locator(".settings-nav").getByRole("button", { name: "Skills" }).click();
+      const list = page.locator("[data-testid=skills]");
+      await list.getByLabel("Install uploads for").selectOption("workspace");
+      await page.getByTestId("skill-package").setInputFiles({ name: "Translate.zip", mimeType: "application/zip", buffer: Buffer.from("PK fake") });
+      const confirm = await waitForRequest(agent, "POST", "/v1/skills/upload/confirm");
+      assert.equal(confirm.body.scope, "workspace");
+      assert.match(confirm.body.workspace, /\/projects\/brimly-site$/);
+      await auditView(page, "skills settings after an upload");
       noViolations(page);
     },
   },

@@ -15,6 +15,12 @@ export interface InboxItem {
   created_at: string;
   resolved_at?: string;
   tool_call_id?: string;
+  /**
+   * The request's fields. For an approval that overrides a reviewer, `worker_call` names the
+   * worker's call (`tool`, `tool_call_id` or `item_id`) and the reviewer's `decision` on it,
+   * "allow" or "deny"; without one the reviewer counts as having denied it, which is what
+   * brings such an approval to the user.
+   */
   data: JsonObject;
   /** The machine that listed the item (none for this computer); it is resolved there. */
   machine: string | null;

@@ -1,9 +1,8 @@
 import { useState } from "react";
 import { useTranslation } from "react-i18next";
 import { text, type JsonObject } from "../../api/json";
-import { multiQuestionAnswer, SKIP_ANSWER } from "../../ws/clientMessages";
 import { RUNNING_STATUS, type Entry } from "./entries";
-import { subQuestions, type SubQuestion } from "./questions";
+import { answerOfQuestions, subQuestions, type SubQuestion } from "./questions";
 import type { ToolNotes } from "./toolNotes";
 import type { ConvText } from "./texts";
 import { FormattedText } from "../../ui/FormattedText";
@@ -143,7 +142,7 @@ function MultiQuestion({ questions, onAnswer }: { questions: SubQuestion[]; onAn
   return (
     <QuestionInputs
       questions={questions}
-      onSubmit={(answers) => onAnswer(multiQuestionAnswer(questions.map((q, i) => ({ ...q, answer: answers[i] || SKIP_ANSWER }))))}
+      onSubmit={(answers) => onAnswer(answerOfQuestions(questions, answers))}
       onSkip={() => onAnswer(null)}
     />
   );

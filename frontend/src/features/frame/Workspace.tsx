@@ -217,6 +217,7 @@ export function Workspace({ start, route }: { start: StartResult; route: Route }
                 section={view.section}
                 modelId={view.modelId}
                 machineId={machineOfSession(session)}
+                workspace={workspace}
                 version={version}
                 onSection={(section) => navigate({ kind: "settings", section })}
                 onClose={() => navigate({ kind: "conversation" })}

@@ -35,6 +35,9 @@ describe("inbox resolutions", () => {
     ["question skipped", item("question", { question: "Which?" }), { kind: "question", answers: [null] }, "__vyx_skip__"],
     ["several questions as one object", item("question", { questions: [{ header: "Colour", question: "Which colour?" }, { question: "When?" }] }),
       { kind: "question", answers: ["blue", null] }, '{"Colour":"blue","When?":"__vyx_skip__"}'],
+    ["a list of one question like a single question", item("question", { questions: [{ header: "Colour", question: "Which colour?" }] }),
+      { kind: "question", answers: ["blue"] }, "blue"],
+    ["a list of one question skipped", item("question", { questions: [{ question: "When?" }] }), { kind: "question", answers: [null] }, "__vyx_skip__"],
     ["any other kind is seen", item("reminder"), { kind: "dismiss" }, "seen"],
     ["an answer of another kind only dismisses", item("reminder"), { kind: "approval", decision: "allow" }, "seen"],
   ])("%s", (_, inboxItem, answer, expected) => {
@@ -55,10 +58,22 @@ describe("worker call companion", () => {
   const review = item("approval", { worker_call: { tool: "write_file", tool_call_id: "w-9" } }, { id: "rev" });
   const worker = item("approval", { tool: "write_file" }, { id: "wrk", tool_call_id: "w-9" });
   it("finds the worker call's own pending item on the same machine", () => {
-    expect(workerCallCompanion(review, [review, worker])?.id).toBe("wrk");
-    expect(workerCallCompanion(review, [review, { ...worker, state: "resolved" }])).toBeUndefined();
-    expect(workerCallCompanion(review, [review, { ...worker, machine: "m-2" }])).toBeUndefined();
-    expect(workerCallCompanion(worker, [review, worker])).toBeUndefined();
+    expect(workerCallCompanion(review, [review, worker], "allow")?.id).toBe("wrk");
+    expect(workerCallCompanion(review, [review, { ...worker, state: "resolved" }], "allow")).toBeUndefined();
+    expect(workerCallCompanion(review, [review, { ...worker, machine: "m-2" }], "allow")).toBeUndefined();
+    expect(workerCallCompanion(worker, [review, worker], "allow")).toBeUndefined();
+  });
+
+  it.each([
+    ["a denial overridden by an allow", undefined, "allow", "wrk"],
+    ["a denial overridden for the task", "deny", "always_task", "wrk"],
+    ["a denial the user agrees with", undefined, "deny", undefined],
+    ["an allow overridden by a denial", "allow", "deny", "wrk"],
+    ["an allow the user agrees with", "allow", "allow", undefined],
+  ] as const)("%s", (_name, reviewer, decision, expected) => {
+    const call = { tool: "write_file", tool_call_id: "w-9", ...(reviewer ? { decision: reviewer } : {}) };
+    const override = item("approval", { worker_call: call }, { id: "rev" });
+    expect(workerCallCompanion(override, [override, worker], decision)?.id).toBe(expected);
   });
 });
 

@@ -1,7 +1,6 @@
 import { isObject, text } from "../../api/json";
 import type { InboxItem } from "../../api/inbox";
-import { multiQuestionAnswer, SKIP_ANSWER } from "../../ws/clientMessages";
-import { subQuestions } from "../conversation/questions";
+import { answerOfQuestions, subQuestions } from "../conversation/questions";
 
 // How each kind of inbox item is answered, as the resolution text the agent server expects.
 
@@ -48,9 +47,7 @@ function planResolution(item: InboxItem, answer: Extract<InboxAnswer, { kind: "p
 }
 
 function questionResolution(item: InboxItem, answers: readonly (string | null)[]): string {
-  const several = subQuestions(item.data.questions);
-  if (several.length === 0) return answers[0] ?? SKIP_ANSWER;
-  return multiQuestionAnswer(several.map((q, i) => ({ ...q, answer: answers[i] || SKIP_ANSWER })));
+  return answerOfQuestions(subQuestions(item.data.questions), answers);
 }
 
 /** The resolution text for an answer; an answer that does not fit the item's kind dismisses it. */
@@ -72,12 +69,15 @@ export function resolutionText(item: InboxItem, answer: InboxAnswer): string {
 }
 
 /**
- * The worker call's own item, when this approval overrides a reviewer's decision on it: the
+ * The worker call's own item, when this approval overrides the reviewer's decision on it: the
  * worker call is then resolved too, with the user's decision (the opposite of the reviewer's).
+ * A user who decides as the reviewer did overrides nothing, and the worker's item stays.
  */
-export function workerCallCompanion(item: InboxItem, items: readonly InboxItem[]): InboxItem | undefined {
+export function workerCallCompanion(item: InboxItem, items: readonly InboxItem[], decision: ApprovalResolution): InboxItem | undefined {
   const call = item.data.worker_call;
   if (item.kind !== "approval" || !isObject(call)) return undefined;
+  const reviewer = call.decision === "allow" ? "allow" : "deny";
+  if (companionResolution(decision) === reviewer) return undefined;
   const itemId = text(call.item_id);
   const callId = text(call.tool_call_id) ?? text(call.id);
   return items.find(

@@ -17,8 +17,9 @@ export async function loadAllInboxes(machines: readonly Machine[], state = "pend
 /** Resolves an item on the machine that listed it, and a worker call it overrides with it. */
 export async function resolveWithCompanion(item: InboxItem, answer: InboxAnswer, items: readonly InboxItem[]): Promise<void> {
   await resolveInboxItem(item, resolutionText(item, answer));
-  const companion = answer.kind === "approval" ? workerCallCompanion(item, items) : undefined;
-  if (companion && answer.kind === "approval") await resolveInboxItem(companion, companionResolution(answer.decision));
+  if (answer.kind !== "approval") return;
+  const companion = workerCallCompanion(item, items, answer.decision);
+  if (companion) await resolveInboxItem(companion, companionResolution(answer.decision));
 }
 
 export type InboxScope = { kind: "session"; sessionId: string } | { kind: "all"; machines: readonly Machine[] };

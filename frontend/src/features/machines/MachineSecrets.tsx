@@ -16,9 +16,10 @@ const names = (value: string) =>
 
 /**
  * The key profiles a machine keeps: list, copy from this computer by name, delete, and copy a
- * key the user types, sealed for the machine so that only it can read the value.
+ * key the user types, sealed for the machine so that only it can read the value. Without
+ * `keyPush` (the account's policy) the two copies are not offered.
  */
-export function MachineSecrets({ machine }: { machine: Machine }) {
+export function MachineSecrets({ machine, keyPush = true }: { machine: Machine; keyPush?: boolean }) {
   const { t } = useTranslation();
   const machineId = machine.id;
   const keys = useEditableList(() => getMachineSecrets(machineId).catch(() => []), machineId, t("forms.failed"));
@@ -45,16 +46,20 @@ export function MachineSecrets({ machine }: { machine: Machine }) {
           ))}
         </ul>
       )}
-      <form className="connector-form" onSubmit={copy}>
-        <ConnectorField label={t("secrets.copyNames")} value={toCopy} onChange={setToCopy} dir="ltr" />
-        <button type="submit" className="button" disabled={keys.busy || names(toCopy).length === 0}>
-          {t("secrets.copy")}
-        </button>
-      </form>
-      {machine.seal_pubkey ? (
-        <SealedCopy busy={keys.busy} send={(name, value) => keys.change(() => copySealedSecrets(machineId, machine.seal_pubkey, { [name]: value }))} />
-      ) : (
-        <p className="muted">{t("secrets.noSealingKey")}</p>
+      {keyPush && (
+        <>
+          <form className="connector-form" onSubmit={copy}>
+            <ConnectorField label={t("secrets.copyNames")} value={toCopy} onChange={setToCopy} dir="ltr" />
+            <button type="submit" className="button" disabled={keys.busy || names(toCopy).length === 0}>
+              {t("secrets.copy")}
+            </button>
+          </form>
+          {machine.seal_pubkey ? (
+            <SealedCopy busy={keys.busy} send={(name, value) => keys.change(() => copySealedSecrets(machineId, machine.seal_pubkey, { [name]: value }))} />
+          ) : (
+            <p className="muted">{t("secrets.noSealingKey")}</p>
+          )}
+        </>
       )}
       <ErrorNote error={keys.error} />
     </div>

@@ -1,6 +1,8 @@
 import { useCallback, useEffect, useRef, useState } from "react";
 import { useTranslation } from "react-i18next";
 import { getCloudMachines, getMachines, removeMachine, renameMachine, type Machine } from "../../api/machines";
+import { getMe } from "../../api/service";
+import { useLoader } from "../../lib/useLoader";
 import { sendWindowEvent, useWindowEvent, WINDOW_EVENTS } from "../../shell/events";
 import { ConfirmButton } from "../../ui/Form";
 import "../updates/updates.css";
@@ -10,7 +12,7 @@ import { MachineSecrets } from "./MachineSecrets";
 import { RemoteAccess } from "./RemoteAccess";
 import { Sandboxes } from "./Sandboxes";
 
-function MachineRow({ machine, onChanged }: { machine: Machine; onChanged: () => void }) {
+function MachineRow({ machine, onChanged, keyPush }: { machine: Machine; onChanged: () => void; keyPush: boolean }) {
   const { t } = useTranslation();
   const [name, setName] = useState(machine.name);
   const [busy, setBusy] = useState(false);
@@ -40,7 +42,7 @@ function MachineRow({ machine, onChanged }: { machine: Machine; onChanged: () =>
           dir="auto"
         />
         <p>{machine.connected ? t("machines.connected") : t("machines.offline")}</p>
-        {machine.connected && <MachineSecrets machine={machine} />}
+        {machine.connected && <MachineSecrets machine={machine} keyPush={keyPush} />}
         {error && (
           <p className="form-error" role="alert">
             {error}
@@ -70,6 +72,9 @@ export interface ApprovalRequest {
 }
 
 export function MachinesSection({ approval }: { approval?: ApprovalRequest | null }) {
+  // The account's policy may forbid pushing keys to machines; an unreadable policy leaves it allowed.
+  const me = useLoader((signal) => getMe({ signal }), "me");
+  const keyPush = me.data?.policies.key_push ?? true;
   const { t } = useTranslation();
   const [machines, setMachines] = useState<Machine[] | null>(null);
   const live = useRef(true);
@@ -101,7 +106,7 @@ export function MachinesSection({ approval }: { approval?: ApprovalRequest | nul
       ) : (
         <ul className="machine-list">
           {machines.map((machine) => (
-            <MachineRow key={`${machine.id}:${machine.name}`} machine={machine} onChanged={load} />
+            <MachineRow key={`${machine.id}:${machine.name}`} machine={machine} onChanged={load} keyPush={keyPush} />
           ))}
         </ul>
       )}

@@ -27,13 +27,15 @@ export interface SettingsFrameProps {
   approval?: ApprovalRequest | null;
   /** The machine the sections read and change; null or absent is this computer. */
   machineId?: string | null;
+  /** The workspace the user works in, for what can be installed into it. */
+  workspace?: string | null;
   /** The model the models section opens. */
   modelId?: string;
 }
 
-type SectionBodyProps = Pick<SettingsFrameProps, "section" | "version" | "approval" | "machineId" | "modelId">;
+type SectionBodyProps = Pick<SettingsFrameProps, "section" | "version" | "approval" | "machineId" | "modelId" | "workspace">;
 
-function SectionBody({ section, version, approval, machineId, modelId }: SectionBodyProps) {
+function SectionBody({ section, version, approval, machineId, modelId, workspace }: SectionBodyProps) {
   const { t } = useTranslation();
   if (section === "appearance") {
     return (
@@ -78,12 +80,12 @@ function SectionBody({ section, version, approval, machineId, modelId }: Section
   if (section === "memory") return <MemorySection machineId={machineId} />;
   if (section === "tools") return <ToolsSection machineId={machineId} />;
   if (section === "personas") return <PersonasSection machineId={machineId} />;
-  if (section === "skills") return <SkillsSection machineId={machineId} />;
+  if (section === "skills") return <SkillsSection machineId={machineId} workspace={workspace} />;
   if (section === "customization") return <CustomizationSection machineId={machineId} />;
   return <p className="muted section-unavailable">{t("settings.unavailable")}</p>;
 }
 
-export function SettingsFrame({ section: asked, version, onSection, onClose, approval, machineId, modelId }: SettingsFrameProps) {
+export function SettingsFrame({ section: asked, version, onSection, onClose, approval, machineId, modelId, workspace }: SettingsFrameProps) {
   const { t } = useTranslation();
   const flags = readSectionFlags();
   const section = shownSection(asked, flags);
@@ -111,7 +113,7 @@ export function SettingsFrame({ section: asked, version, onSection, onClose, app
       </nav>
       <div className="settings-content">
         <h1 className="settings-heading">{t(`settings.sections.${section}`)}</h1>
-        <SectionBody section={section} version={version} approval={approval} machineId={machineId} modelId={modelId} />
+        <SectionBody section={section} version={version} approval={approval} machineId={machineId} modelId={modelId} workspace={workspace} />
       </div>
     </div>
   );

@@ -77,7 +77,7 @@ function NewSkill({ machineId, onDone }: { machineId?: string | null; onDone: ()
   );
 }
 
-function UploadSkill({ machineId, onDone }: { machineId?: string | null; onDone: () => void }) {
+function UploadSkill({ machineId, workspace, onDone }: { machineId?: string | null; workspace?: string | null; onDone: () => void }) {
   const { t } = useTranslation();
   const [scope, setScope] = useState<SkillScope>("global");
   const { save, busy, error } = useSave(onDone);
@@ -86,7 +86,8 @@ function UploadSkill({ machineId, onDone }: { machineId?: string | null; onDone:
     await save(async () => {
       const sent = await uploadSkill({ name: file.name, bytes }, machineId);
       if (!sent.token) return { ok: false, error: typeof sent.reply.error === "string" ? sent.reply.error : t("skillSettings.uploadFailed") };
-      return confirmSkillUpload(sent.token, { scope, machine: machineId });
+      // "This workspace" installs into the workspace the user works in.
+      return confirmSkillUpload(sent.token, { scope, machine: machineId, workspace: scope === "workspace" ? workspace : null });
     });
   };
   return (
@@ -102,7 +103,7 @@ function UploadSkill({ machineId, onDone }: { machineId?: string | null; onDone:
 }
 
 /** The skills the agent can run on request: create, describe, reveal, delete and upload them. */
-export function SkillsSection({ machineId }: { machineId?: string | null }) {
+export function SkillsSection({ machineId, workspace }: { machineId?: string | null; workspace?: string | null }) {
   const { t } = useTranslation();
   const skills = useLoader(() => listSkills({ machine: machineId }), machineId ?? "");
   const [creating, setCreating] = useState(false);
@@ -127,7 +128,7 @@ export function SkillsSection({ machineId }: { machineId?: string | null }) {
           <button type="button" className="button primary" onClick={() => setCreating(true)}>
             {t("skillSettings.new")}
           </button>
-          <UploadSkill machineId={machineId} onDone={skills.reload} />
+          <UploadSkill machineId={machineId} workspace={workspace} onDone={skills.reload} />
         </div>
       </div>
     </>
