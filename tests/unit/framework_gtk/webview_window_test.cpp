@@ -1,4 +1,4 @@
-// Window behaviour of the GTK backend: sizes, icon, move drag, close.
+// Window behaviour of the GTK backend: sizes, icon, move drag, the quit shortcut, close.
 
 #include "gtk_fixture.hpp"
 
@@ -9,12 +9,14 @@ class WebviewWindowTest : public GtkFixture {
   protected:
     std::vector<std::string> destroyed;
 
-    std::unique_ptr<WebviewWindow> open(WebviewWindowConfig config) {
+    std::unique_ptr<WebviewWindow> open(WebviewWindowConfig config,
+                                        std::function<void()> quit_shortcut = {}) {
         pages["localhost/index.html"] = {"<!doctype html><body>window</body>"};
         config.url = "brimly://localhost/index.html";
         WebviewWindowEvents events;
         events.ipc = [](IpcRawCall, std::unique_ptr<IpcReply>) {};
         events.destroyed = [this](const std::string& label) { destroyed.push_back(label); };
+        events.quit_shortcut = std::move(quit_shortcut);
         auto window =
             WebviewWindow::create(loop(), context(), std::move(config), std::move(events));
         EXPECT_TRUE(window.has_value());
@@ -92,6 +94,53 @@ TEST_F(WebviewWindowTest, MoveDragNeedsAPressThatIsStillHeld) {
     EXPECT_TRUE(window->begin_move_drag().has_value());
     send(GDK_BUTTON_RELEASE);
     EXPECT_FALSE(window->begin_move_drag().has_value());
+}
+
+// A key press as the X server would deliver it to the window: by key code and state.
+void press_key(const WebviewWindow& window, guint keyval, GdkModifierType state) {
+    GdkKeymapKey* keys = nullptr;
+    gint count = 0;
+    ASSERT_TRUE(gdk_keymap_get_entries_for_keyval(
+        gdk_keymap_get_for_display(gdk_display_get_default()), keyval, &keys, &count));
+    GdkEvent* event = gdk_event_new(GDK_KEY_PRESS);
+    event->key.window =
+        GDK_WINDOW(g_object_ref(gtk_widget_get_window(GTK_WIDGET(window.window()))));
+    event->key.send_event = TRUE;
+    event->key.time = GDK_CURRENT_TIME;
+    event->key.keyval = keyval;
+    event->key.state = state;
+    event->key.hardware_keycode = static_cast<guint16>(keys[0].keycode);
+    event->key.group = static_cast<guint8>(keys[0].group);
+    gdk_event_set_device(
+        event, gdk_seat_get_keyboard(gdk_display_get_default_seat(gdk_display_get_default())));
+    g_free(keys);
+    gtk_widget_event(GTK_WIDGET(window.window()), event);
+    gdk_event_free(event);
+}
+
+TEST_F(WebviewWindowTest, CtrlQInAnyWindowAsksToQuitAndOtherModifiersDoNot) {
+    struct Case {
+        const char* what;
+        GdkModifierType state;
+        int quits;
+    };
+    const Case cases[] = {
+        {"ctrl+q", GDK_CONTROL_MASK, 1},
+        {"ctrl+q with caps lock on", static_cast<GdkModifierType>(GDK_CONTROL_MASK | GDK_LOCK_MASK),
+         1},
+        {"q alone", static_cast<GdkModifierType>(0), 0},
+        {"alt+q", GDK_MOD1_MASK, 0},
+    };
+    int quits = 0;
+    WebviewWindowConfig config;
+    config.label = "studio";
+    auto window = open(std::move(config), [&quits] { ++quits; });
+    ASSERT_TRUE(window && settle(*window));
+    for (const Case& c : cases) {
+        const int before = quits;
+        press_key(*window, GDK_KEY_q, c.state);
+        EXPECT_EQ(quits - before, c.quits) << c.what;
+    }
 }
 
 TEST_F(WebviewWindowTest, CloseReportsTheLabelOnce) {
