@@ -9,11 +9,13 @@ import { parseHash } from "./routes/hash";
 import { isDesktopMode } from "./shell/pageApi";
 import { apiToken } from "./shell/globals";
 import { prepareDocument } from "./shell/startPage";
+import { dismissTooltipsOnUse } from "./ui/tooltips";
 import "./styles/fonts.css";
 import "./styles/app.css";
 import "./styles/controls.css";
 
 prepareDocument();
+dismissTooltipsOnUse();
 
 function draw(): void {
   const root = document.getElementById("root");

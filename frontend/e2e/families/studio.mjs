@@ -17,6 +17,7 @@ export const tests = [
       await studio.getByRole("button", { name: "Start" }).click();
       await studio.getByRole("button", { name: "Open" }).click();
       await studio.getByRole("alert").getByText("Could not open the studio", { exact: true }).waitFor();
+      assert.equal(await studio.locator("[data-testid=studio-status]").count(), 0, "no \"Ready to open\" beside the failure");
       await auditView(page, "the studio page after a rejected window command");
       await studio.getByRole("button", { name: "Stop" }).click();
       await studio.locator("[data-testid=studio-status]").getByText("Not running").waitFor();

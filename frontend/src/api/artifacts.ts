@@ -35,5 +35,7 @@ export async function readArtifact(sessionId: string, path: string): Promise<str
 export type RevealMode = "reveal" | "open" | (string & {});
 
 export async function revealArtifact(sessionId: string, path: string, mode: RevealMode = "reveal"): Promise<JsonObject> {
-  return (await getJson(`${artifactsUrl(sessionId)}/reveal`, jsonBody({ path, mode }, { method: "POST" }))).body;
+  const reply = await getJson(`${artifactsUrl(sessionId)}/reveal`, jsonBody({ path, mode }, { method: "POST" }));
+  // A failure status counts as a refusal even when its body does not say so.
+  return reply.ok ? reply.body : { ...reply.body, ok: false };
 }

@@ -8,8 +8,8 @@ import { Icon } from "../../ui/Icon";
 import { providerMark } from "../../ui/providerMarks";
 import { ViewBoundary } from "../../ui/ViewBoundary";
 import type { ApprovalDecision, OutgoingAttachment } from "../../ws/clientMessages";
-import { readFlag, STORAGE_KEYS, writeFlag } from "../../shell/storage";
 import { SessionRail } from "../panes/SessionRail";
+import { useRailVisibility } from "../panes/useRailVisibility";
 import { SessionActions } from "../sessions/SessionActions";
 import { WelcomeExamples } from "../welcome/WelcomeExamples";
 import { BUILT_IN_AGENTS, type AgentChoice } from "../startup/agents";
@@ -30,7 +30,8 @@ import "../../styles/conversation.css";
 
 export interface ConversationViewProps {
   session?: SessionSummary;
-  messages: JsonObject[];
+  /** Null while the session's history is being read. */
+  messages: JsonObject[] | null;
   agent: string;
   model?: string;
   modelLabels?: Record<string, string>;
@@ -57,6 +58,8 @@ export interface ConversationViewProps {
 }
 
 const noop = () => undefined;
+// One empty history for every render while none has arrived, so the conversation is not reset each time.
+const NO_MESSAGES: JsonObject[] = [];
 
 // The board is read again this long after the user approved proposed work items.
 export const BOARD_REREAD_MS = 400;
@@ -76,13 +79,10 @@ export function ConversationView(props: ConversationViewProps) {
   }, [session, workspace, agent, requireMachine, needsWorkspace]);
   const machineSelect = useRef<HTMLSelectElement>(null);
   const conversationMachine = session ? machineOfSession(session) : (props.machine ?? null);
-  const { state, dispatch, socket } = useSessionConversation(target, messages, props.onTurnDone ?? noop, props.onServerWorkspace);
-  const [railHidden, setRailHidden] = useState(() => readFlag(STORAGE_KEYS.railHidden, false));
-  const showRail = useCallback((hidden: boolean) => {
-    setRailHidden(hidden);
-    writeFlag(STORAGE_KEYS.railHidden, hidden);
-  }, []);
-  const onShowRail = useCallback(() => showRail(false), [showRail]);
+  const { state, dispatch, socket } = useSessionConversation(target, messages ?? NO_MESSAGES, props.onTurnDone ?? noop, props.onServerWorkspace);
+  const section = useRef<HTMLElement>(null);
+  const rail = useRailVisibility(section);
+  const onShowRail = rail.show;
   const onArtifactsReloaded = useCallback(() => dispatch({ type: "artifacts-read" }), [dispatch]);
   const [boardVersion, setBoardVersion] = useState(0);
   const boardTimer = useRef<number | undefined>(undefined);
@@ -208,7 +208,7 @@ export function ConversationView(props: ConversationViewProps) {
 
   return (
     <>
-      <section className="conversation" data-testid="conversation" data-session-id={session?.session_id ?? ""} data-connection={status}>
+      <section ref={section} className="conversation" data-testid="conversation" data-session-id={session?.session_id ?? ""} data-connection={status}>
         {session && (
           <header className="conversation-header">
             <span role="img" className={`connection-dot ${status}`} title={t(`conv.connection.${status}`)} aria-label={t(`conv.connection.${status}`)} />
@@ -238,10 +238,10 @@ export function ConversationView(props: ConversationViewProps) {
             <button
               type="button"
               className="icon-button"
-              onClick={() => showRail(!railHidden)}
-              aria-pressed={!railHidden}
-              aria-label={railHidden ? t("panes.show") : t("panes.hide")}
-              title={railHidden ? t("panes.show") : t("panes.hide")}
+              onClick={() => rail.setShown(!rail.shown)}
+              aria-pressed={rail.shown}
+              aria-label={rail.shown ? t("panes.hide") : t("panes.show")}
+              title={rail.shown ? t("panes.hide") : t("panes.show")}
               data-testid="toggle-rail"
             >
               <Icon name="sidebar" size={16} />
@@ -256,7 +256,11 @@ export function ConversationView(props: ConversationViewProps) {
         )}
         {state.sandboxNote && <div className="conversation-banner">{t("conv.sandboxPreparing", { provider: state.sandboxNote })}</div>}
         {state.commandTrustRequired && <CommandTrustBanner workspace={workspace} onTrusted={() => dispatch({ type: "commands-trusted" })} />}
-        {!hasContent ? (
+        {!hasContent && messages === null ? (
+          <div className="conversation-empty" role="status" data-testid="history-loading">
+            <p>{t("conversation.loadingHistory")}</p>
+          </div>
+        ) : !hasContent ? (
           <div className="conversation-empty">
             <h1>{session ? session.title || t("sessions.untitled") : t("conversation.welcomeTitle")}</h1>
             <p>{session ? t("conversation.emptyHistory") : t("conversation.welcomeText")}</p>
@@ -339,9 +343,10 @@ export function ConversationView(props: ConversationViewProps) {
           )}
         </Composer>
       </section>
-      {session && !railHidden && (
+      {session && rail.shown && (
         <ViewBoundary name="session-rail" resetKey={session.session_id}>
           <SessionRail
+            overlay={rail.overlay}
             sessionId={session.session_id}
             model={model}
             persona={BUILT_IN_AGENTS.includes(agent) ? null : agent}

@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useReducer, useRef } from "react";
+import { useCallback, useEffect, useLayoutEffect, useReducer, useRef } from "react";
 import { rememberSessionMachine } from "../../api/addresses";
 import { getAttendance, getResolvedInboxCalls } from "../../api/conversation";
 import type { JsonObject } from "../../api/json";
@@ -62,10 +62,11 @@ export function useSessionConversation(
   });
 
   const sessionId = target?.sessionId;
-  useEffect(() => {
+  // Before the paint, so a session that has a history never shows as empty for a frame.
+  useLayoutEffect(() => {
     dispatch({ type: "reset" });
   }, [sessionId]);
-  useEffect(() => {
+  useLayoutEffect(() => {
     dispatch({ type: "history", messages: history });
   }, [history]);
 

@@ -45,7 +45,8 @@ export function Workspace({ start, route }: { start: StartResult; route: Route }
   const [view, setView] = useState<View>(() => initialView(start, route));
   const [collapsed, setCollapsed] = useState(() => readFlag(STORAGE_KEYS.navCollapsed, false));
   const [session, setSession] = useState<SessionSummary | undefined>(start.session);
-  const [messages, setMessages] = useState<JsonObject[]>(start.messages);
+  // Null while the chosen session's history is still on its way.
+  const [messages, setMessages] = useState<JsonObject[] | null>(start.messages);
   const [agent, setAgent] = useState(start.agent);
   const [workspace, setWorkspace] = useState<string | null>(start.workspace);
   // The machine new conversations start on; in cloud mode a session's socket needs one.
@@ -91,7 +92,7 @@ export function Workspace({ start, route }: { start: StartResult; route: Route }
     rememberLastSession(next.agent ?? agent, next.session_id);
     // A session without a workspace must not open its socket with the previous session's one.
     setWorkspace(next.workspace ?? null);
-    setMessages([]);
+    setMessages(null);
     shownSession.current = next.session_id;
     navigate({ kind: "conversation" }, next.session_id);
     void getSessionMessages(next.session_id)

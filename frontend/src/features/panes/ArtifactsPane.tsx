@@ -1,4 +1,4 @@
-import { useEffect } from "react";
+import { useEffect, useState } from "react";
 import { useTranslation } from "react-i18next";
 import { listArtifacts, readArtifact, revealArtifact } from "../../api/artifacts";
 import { HtmlPreview, isHtmlPath } from "../previews/HtmlPreview";
@@ -17,6 +17,7 @@ export function ArtifactsPane({ sessionId, stale, onReloaded, openPath, onOpen }
   const list = useResource(sessionId, () => listArtifacts(sessionId));
   const content = useResource(openPath ? `${sessionId}:${openPath}` : null, () => readArtifact(sessionId, openPath ?? ""));
   const { failed, track } = useFailedFlag();
+  const [revealed, setRevealed] = useState<string | null>(null);
   const { reload } = list;
   useEffect(() => {
     if (!stale) return;
@@ -24,7 +25,15 @@ export function ArtifactsPane({ sessionId, stale, onReloaded, openPath, onOpen }
     onReloaded();
   }, [stale, reload, onReloaded]);
 
-  const reveal = (path: string, mode: "reveal" | "open") => track(revealArtifact(sessionId, path, mode));
+  const reveal = (path: string, mode: "reveal" | "open") => {
+    setRevealed(path.split(/[\\/]/).pop() ?? path);
+    track(revealArtifact(sessionId, path, mode));
+  };
+  const revealFailure = failed && (
+    <p className="pane-error" role="alert" data-testid="reveal-failed">
+      {t("panes.artifacts.revealFailed", { name: revealed ?? "" })}
+    </p>
+  );
 
   if (openPath) {
     return (
@@ -46,7 +55,7 @@ export function ArtifactsPane({ sessionId, stale, onReloaded, openPath, onOpen }
             {content.data ?? t("panes.loading")}
           </pre>
         )}
-        {failed && <p className="pane-error" role="alert">{t("panes.failed")}</p>}
+        {revealFailure}
       </div>
     );
   }
@@ -66,7 +75,7 @@ export function ArtifactsPane({ sessionId, stale, onReloaded, openPath, onOpen }
           </li>
         ))}
       </ul>
-      {failed && <p className="pane-error" role="alert">{t("panes.failed")}</p>}
+      {revealFailure}
     </div>
   );
 }

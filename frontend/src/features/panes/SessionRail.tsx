@@ -27,6 +27,8 @@ export interface SessionRailProps {
   onArtifactsReloaded: () => void;
   /** Asks the view to show the rail, e.g. when a link opens one of its panes. */
   onShow: () => void;
+  /** Lies over the conversation, which is too narrow to have it beside. */
+  overlay?: boolean;
 }
 
 /** The panes beside a session's conversation. */
@@ -69,7 +71,7 @@ export function SessionRail(props: SessionRailProps) {
   });
 
   return (
-    <aside className="session-rail" aria-label={t("panes.label")} data-testid="session-rail">
+    <aside className={props.overlay ? "session-rail floating" : "session-rail"} aria-label={t("panes.label")} data-testid="session-rail">
       <div className="rail-tabs" role="tablist" aria-label={t("panes.label")}>
         {RAIL_PANES.map((name) => (
           <button

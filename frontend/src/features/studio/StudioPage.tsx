@@ -20,6 +20,7 @@ import {
   studioErrorKey,
   studioFailure,
   studioStatusKey,
+  studioStatusShown,
   type StudioFailure,
 } from "./studioRules";
 
@@ -103,7 +104,7 @@ function DesktopStudioPage() {
       <div className="setting-row">
         <div className="setting-text">
           <h3>{t("studio.title")}</h3>
-          <p data-testid="studio-status">{t(studioStatusKey(state))}</p>
+          {studioStatusShown(state, shown !== null) && <p data-testid="studio-status">{t(studioStatusKey(state))}</p>}
           {shown && (
             <p className="form-error" role="alert" data-code={"code" in shown ? shown.code : undefined}>
               {"code" in shown ? t(studioErrorKey(shown.code)) : shown.text}

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { readStudioState } from "../../api/studio";
-import { studioActions, studioErrorCode, studioErrorKey, studioStatusKey } from "./studioRules";
+import { studioActions, studioErrorCode, studioErrorKey, studioStatusKey, studioStatusShown } from "./studioRules";
 
 describe("studio state", () => {
   it.each([
@@ -13,6 +13,16 @@ describe("studio state", () => {
     const state = body === null ? null : readStudioState(body);
     expect(studioStatusKey(state)).toBe(status);
     expect(studioActions(state)).toEqual(actions);
+  });
+
+  it.each([
+    [{ installed: true, running: true, ready: true }, false, true],
+    [{ installed: true, running: true, ready: true }, true, false],
+    [{ installed: true, running: true }, true, true],
+    [{ installed: true, error: "studio_stopped" }, true, true],
+    [null, true, false],
+  ])("%j, failing %s, shows its status: %s", (body, failing, shown) => {
+    expect(studioStatusShown(body === null ? null : readStudioState(body), failing)).toBe(shown);
   });
 
   it("keeps only a text error code", () => {

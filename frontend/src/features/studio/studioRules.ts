@@ -50,6 +50,14 @@ export function studioStatusKey(state: StudioState | null): string {
   return "studio.notRunning";
 }
 
+/**
+ * Neither "Ready to open" nor "Checking workspace…" is shown beside an error: the error says
+ * the studio could not be reached or opened, which they would contradict.
+ */
+export function studioStatusShown(state: StudioState | null, failing: boolean): boolean {
+  return !failing || (state !== null && !state.ready);
+}
+
 export interface StudioActions {
   start: boolean;
   open: boolean;
