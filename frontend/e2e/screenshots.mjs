@@ -4,6 +4,7 @@ import { openPage } from "./page.mjs";
 const SIZES = [
   { width: 980, height: 640 },
   { width: 1360, height: 900 },
+  { width: 1440, height: 900 },
 ];
 
 /** The frame in light and dark at the minimum and the default window size. */
@@ -14,6 +15,8 @@ export async function takeScreenshots(browser, env, out) {
       for (const size of SIZES) {
         const views = [
           { name: "session", hash: "#/s/s_sales_q1" },
+          { name: "session-de", hash: "#/s/s_site_nav", storage: { "taskhand.lang": "de" } },
+          { name: "session-ar", hash: "#/s/s_site_nav", storage: { "taskhand.lang": "ar" } },
           { name: "settings", hash: "#/settings/general" },
           { name: "welcome", hash: "", action: (page) => page.locator(".nav-primary").click() },
           { name: "settings-large", hash: "#/settings/general", storage: { "tasknest-text-size": "large" } },

@@ -37,4 +37,19 @@ describe("ConfirmButton", () => {
     await act(async () => root.unmount());
     host.remove();
   });
+
+  it("closes the question on Escape without confirming and hands the focus back", async () => {
+    const host = document.createElement("div");
+    document.body.append(host);
+    const root = createRoot(host);
+    let confirmed = 0;
+    await act(async () => root.render(<ConfirmButton label="Remove" keepLabel="Keep" question="Remove it?" onConfirm={() => confirmed++} />));
+    await act(async () => button(host, "Remove").click());
+    await act(async () => button(host, "Keep").dispatchEvent(new KeyboardEvent("keydown", { key: "Escape", bubbles: true })));
+    expect(host.querySelector("[role=group]")).toBeNull();
+    expect(document.activeElement).toBe(button(host, "Remove"));
+    expect(confirmed).toBe(0);
+    await act(async () => root.unmount());
+    host.remove();
+  });
 });
