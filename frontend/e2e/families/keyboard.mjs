@@ -9,11 +9,14 @@ const focusRing = (page) =>
   page.evaluate(() => {
     const control = document.activeElement;
     if (!control || control === document.body) return { control: "body", ring: true };
-    const holder = control.closest(".model-chip, .composer");
-    const ringed = [control, holder].filter(Boolean).some((e) => {
+    const holder = control.closest(".model-chip, .select-chip, .composer");
+    const ring = (e) => {
       const style = getComputedStyle(e);
       return style.outlineStyle !== "none" && parseFloat(style.outlineWidth) >= 2;
-    });
+    };
+    // A control drawn invisibly over its chip needs the chip's ring.
+    const hidden = getComputedStyle(control).opacity === "0";
+    const ringed = (!hidden && ring(control)) || (holder !== null && ring(holder));
     return { control: `${control.tagName} ${control.getAttribute("aria-label") ?? control.textContent?.trim().slice(0, 24)}`, ring: ringed };
   });
 const focused = (page) => page.evaluate(() => document.activeElement?.getAttribute("data-testid") ?? document.activeElement?.textContent?.trim());
