@@ -3,7 +3,7 @@
 import { auditView } from "../axe.mjs";
 import { assert, eventually, noViolations } from "../assert.mjs";
 import { connected, openSession } from "../conversation.mjs";
-import { openPage } from "../page.mjs";
+import { DEFAULT_ANSWERS, openPage } from "../page.mjs";
 import { received, withAgent } from "../received.mjs";
 
 const sessionSockets = (agent, pattern) => agent.records().filter((r) => r.event === "ws" && pattern.test(r.path));
@@ -111,6 +111,27 @@ export const tests = [
       assert.match(socket.query.workspace, /\/projects\/brimly-site$/);
       const stored = JSON.parse(await page.evaluate(() => localStorage.getItem("helpmate:last-session-by-agent:v1")));
       assert.equal(stored["site-builder"], socket.path.split("/").at(-1));
+      noViolations(page);
+    },
+  },
+  {
+    name: "a remote session's workspace chooser lists and opens that machine's folders; a refused folder is not taken",
+    async run(t) {
+      const agent = await withAgent(t);
+      const page = await openPage(t.context, t.pageOrigin, agent, { hash: "#/s/r_render_farm", answers: { ...DEFAULT_ANSWERS, pick_folder: "/srv/locked" } });
+      await connected(page);
+      await page.locator("[data-testid=workspace-button]").click();
+      const chooser = page.locator("[data-testid=workspace-chooser]");
+      await chooser.getByRole("button", { name: "/srv/render" }).waitFor();
+      assert.ok(received(agent, "GET", "/v1/machines/m-atlas/p/v1/workspaces/recent").length > 0, "recent folders read from the machine");
+      await chooser.getByRole("button", { name: "Choose a folder…" }).click();
+      await chooser.getByRole("alert").getByText("That folder can't be opened.").waitFor();
+      assert.equal(await page.locator("[data-testid=workspace-button]").innerText(), "render");
+      await auditView(page, "the workspace chooser with a refusal");
+      await chooser.getByRole("button", { name: "/srv/render" }).click();
+      await chooser.waitFor({ state: "detached" });
+      const opened = received(agent, "POST", "/v1/machines/m-atlas/p/v1/workspaces/open").map((r) => r.body.path);
+      assert.deepEqual(opened, ["/srv/locked", "/srv/render"]);
       noViolations(page);
     },
   },

@@ -12,6 +12,7 @@ import { useAppVersion } from "../../shell/useAppVersion";
 import { Icon } from "../../ui/Icon";
 import { Logo } from "../../ui/Logo";
 import { ViewBoundary } from "../../ui/ViewBoundary";
+import { saveFailure } from "../../lib/useLoader";
 import { ConversationView } from "../conversation/ConversationView";
 import { LazySettingsFrame as SettingsFrame } from "../settings/LazySettingsFrame";
 import { finishWatchedRun } from "../automations/watchRuns";
@@ -58,7 +59,9 @@ export function Workspace({ start, route }: { start: StartResult; route: Route }
   const cloudMode = start.capabilities.cloudMode;
   const lists = useLiveLists(start, !cloudMode);
   const allMachines = useMemo(() => [...lists.machines.machines, ...lists.machines.cloudMachines], [lists.machines]);
-  const personas = useMachinePersonas(session ? machineOfSession(session) : cloudMode ? machine : null, start.personas);
+  // The machine the user works on: the session's, or for a new cloud conversation the chosen one.
+  const workMachine = session ? machineOfSession(session) : cloudMode ? machine : null;
+  const personas = useMachinePersonas(workMachine, start.personas);
   const needsWorkspace = agentNeedsWorkspace(agent, personas);
   // A history read that lands after the user moved on to another session is dropped.
   const shownSession = useRef(start.session?.session_id);
@@ -148,10 +151,15 @@ export function Workspace({ start, route }: { start: StartResult; route: Route }
   // The server's workspace for the session is taken only while the page has none.
   const takeServerWorkspace = useCallback((path: string) => setWorkspace((current) => current ?? path), []);
 
-  const chooseWorkspace = (path: string) => {
+  // The workspace is opened on the machine the conversation lives on; a refusal keeps the chooser open with its reason.
+  const chooseWorkspace = async (path: string): Promise<string | null> => {
+    const refused = await openWorkspace(path, false, workMachine)
+      .then((reply) => saveFailure(reply, t("workspace.openFailed")))
+      .catch(() => t("workspace.openFailed"));
+    if (refused) return refused;
     setWorkspace(path);
     setChooserOpen(false);
-    void openWorkspace(path).catch(() => undefined);
+    return null;
   };
 
   // A temporary folder belongs to a session: the current one, else the one this folder starts.
@@ -294,6 +302,7 @@ export function Workspace({ start, route }: { start: StartResult; route: Route }
       {chooserOpen && (
         <WorkspaceChooser
           recent={lists.recentWorkspaces}
+          machine={workMachine}
           onChoose={chooseWorkspace}
           onClose={() => setChooserOpen(false)}
           onTemporary={makeTemporaryWorkspace}

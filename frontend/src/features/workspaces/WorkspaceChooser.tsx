@@ -1,6 +1,7 @@
 import { useRef, useState } from "react";
 import { useTranslation } from "react-i18next";
-import type { RecentWorkspace } from "../../api/workspaces";
+import { getRecentWorkspaces, type RecentWorkspace } from "../../api/workspaces";
+import { useLoader } from "../../lib/useLoader";
 import { chooseFolder } from "../../shell/commands";
 import { Icon } from "../../ui/Icon";
 import { useDialogFocus } from "../../ui/useDialogFocus";
@@ -8,16 +9,27 @@ import { TemporaryWorkspace } from "./TemporaryWorkspace";
 import "./workspaces.css";
 
 export interface WorkspaceChooserProps {
+  /** This computer's recent workspaces; another machine's are read from it. */
   recent: RecentWorkspace[];
-  onChoose: (path: string) => void;
+  /** The machine the workspace is opened on; null is this computer. */
+  machine?: string | null;
+  /** Opens the workspace; answers the refusal's text, or null once it is open. */
+  onChoose: (path: string) => Promise<string | null>;
   onClose: () => void;
   /** Makes a temporary folder for the session; absent where none can be made. */
   onTemporary?: (git: boolean) => Promise<boolean>;
 }
 
-export function WorkspaceChooser({ recent, onChoose, onClose, onTemporary }: WorkspaceChooserProps) {
+export function WorkspaceChooser({ recent: localRecent, machine = null, onChoose, onClose, onTemporary }: WorkspaceChooserProps) {
   const { t } = useTranslation();
   const [picking, setPicking] = useState(false);
+  const [refusal, setRefusal] = useState<string | null>(null);
+  const remote = useLoader(() => (machine ? getRecentWorkspaces(machine) : Promise.resolve(null)), machine ?? "");
+  const recent = machine ? (remote.data ?? []) : localRecent;
+  const choose = async (path: string) => {
+    setRefusal(null);
+    setRefusal(await onChoose(path));
+  };
   const dialog = useRef<HTMLDivElement>(null);
 
   useDialogFocus(dialog, onClose);
@@ -26,7 +38,7 @@ export function WorkspaceChooser({ recent, onChoose, onClose, onTemporary }: Wor
     setPicking(true);
     try {
       const folder = await chooseFolder();
-      if (folder) onChoose(folder);
+      if (folder) await choose(folder);
     } finally {
       setPicking(false);
     }
@@ -56,7 +68,7 @@ export function WorkspaceChooser({ recent, onChoose, onClose, onTemporary }: Wor
                   type="button"
                   className="workspace-item"
                   disabled={!workspace.exists}
-                  onClick={() => onChoose(workspace.path)}
+                  onClick={() => void choose(workspace.path)}
                 >
                   <Icon name="folder" size={16} />
                   <span className="workspace-path" dir="ltr">
@@ -67,6 +79,11 @@ export function WorkspaceChooser({ recent, onChoose, onClose, onTemporary }: Wor
               </li>
             ))}
           </ul>
+        )}
+        {refusal && (
+          <p className="form-error" role="alert" data-testid="workspace-refused">
+            {refusal}
+          </p>
         )}
         {onTemporary && <TemporaryWorkspace create={onTemporary} />}
         <div className="dialog-actions">
