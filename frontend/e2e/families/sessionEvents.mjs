@@ -37,4 +37,28 @@ export const tests = [
       noViolations(page);
     },
   },
+  {
+    name: "the context chip opens the tokens used so far, summed per model",
+    async run(t) {
+      const { page } = await openSession(t, "s_sales_q1");
+      await page.locator("[data-testid=composer-input]").fill("Summarise it again");
+      await page.keyboard.press("Enter");
+      await page.locator("[data-testid=approval-card]").waitFor();
+      await page.locator("[data-testid=approve-once]").click();
+      await page.locator("[data-testid=send-button]").waitFor();
+      const chip = page.locator("[data-testid=context-size]");
+      await chip.click();
+      const row = page.locator("[data-testid=usage-by-model] tr[data-model='qwen3:8b']");
+      await row.waitFor();
+      const cells = (await row.locator("th, td").allInnerTexts()).map((c) => c.trim());
+      assert.equal(cells[0], "Qwen3 8B");
+      // The history's 812 input tokens and the 1,240 of each of the new turn's two replies add up.
+      assert.equal(cells[1], "3.3k");
+      assert.equal(await chip.getAttribute("aria-expanded"), "true");
+      await auditView(page, "the usage per model");
+      await chip.press("Escape");
+      await page.locator("[data-testid=usage-by-model]").waitFor({ state: "detached" });
+      noViolations(page);
+    },
+  },
 ];

@@ -14,6 +14,7 @@ import { SessionActions } from "../sessions/SessionActions";
 import { WelcomeExamples } from "../welcome/WelcomeExamples";
 import { BUILT_IN_AGENTS, type AgentChoice } from "../startup/agents";
 import { ChipSelect } from "./ChipSelect";
+import { UsageChip } from "./UsageChip";
 import { CommandTrustBanner } from "./CommandTrustBanner";
 import { Composer } from "./Composer";
 import { useSkills } from "./useSkills";
@@ -22,7 +23,6 @@ import { composerTarget, newSessionId, shownText } from "./composerRules";
 import { MessageList, type EntryHandlers } from "./MessageList";
 import { keyText } from "./texts";
 import { filesOf, imagesOf, queueFirstMessage, useSessionConversation } from "./useSessionConversation";
-import { formatCount } from "./usage";
 import { modelProperties } from "../usage/usageEvents";
 import { recordUsage } from "../usage/usageReports";
 import { SKIP_ANSWER } from "../../ws/clientMessages";
@@ -336,11 +336,7 @@ export function ConversationView(props: ConversationViewProps) {
               </select>
             )}
           </label>
-          {state.usage.context > 0 && (
-            <span className="chip muted" title={t("conv.contextTitle")} data-testid="context-size">
-              {t("conv.context", { count: formatCount(state.usage.context) })}
-            </span>
-          )}
+          {state.usage.context > 0 && <UsageChip usage={state.usage} labels={labels} />}
         </Composer>
       </section>
       {session && rail.shown && (
