@@ -307,7 +307,7 @@ export function ConversationView(props: ConversationViewProps) {
               selectRef={machineSelect}
             />
           )}
-          <button type="button" className="chip chip-button" onClick={onChooseWorkspace} data-testid="workspace-button">
+          <button type="button" className="chip chip-button" onClick={onChooseWorkspace} title={workspace ?? undefined} data-testid="workspace-button">
             <Icon name="folder" size={14} />
             <span dir="ltr">{workspace ? (workspace.split(/[\\/]/).filter(Boolean).pop() ?? workspace) : t("workspace.none")}</span>
           </button>
