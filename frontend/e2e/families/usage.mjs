@@ -130,4 +130,26 @@ export const tests = [
       noViolations(page);
     },
   },
+  {
+    name: "usage reports: asking for a phone connection code and allowing the phone are reported",
+    async run(t) {
+      const agent = await t.agent();
+      t.cleanups.push(agent.stop);
+      const sent = await catchReports(t);
+      const page = await openPage(t.context, t.pageOrigin, agent, { hash: "#/settings/machines", storage: { "brimly.usage.preference.v1": "yes" } });
+      const panel = page.locator("[data-testid=phone-pairing]");
+      await panel.getByRole("button", { name: "Show connection code" }).click();
+      await panel.locator("[data-testid=pairing-qr]").waitFor();
+      await panel.locator("[data-device-id=ph-new]").getByRole("button", { name: "Allow" }).click();
+      await panel.locator("[data-device-id=ph-new][data-state=paired]").waitFor();
+      await auditView(page, "phone pairing after a reported pairing");
+      assert.deepEqual(await flushedEvents(page, sent), [
+        { name: "app_open" },
+        { name: "screen_view", feature: "connections" },
+        { name: "pair_start" },
+        { name: "pair_done", outcome: "success" },
+      ]);
+      noViolations(page);
+    },
+  },
 ];
