@@ -52,7 +52,8 @@ async function main() {
       const context = await browser.newContext({ viewport: { width: 1360, height: 900 } });
       const cleanups = [];
       try {
-        await withTimeout(test.run({ ...env, context, cleanups }), TEST_TIMEOUT_MS, test.name);
+        // A test that has to outwait the page's own timers (the start's health tries) says so.
+        await withTimeout(test.run({ ...env, context, cleanups }), test.timeoutMs ?? TEST_TIMEOUT_MS, test.name);
         passed++;
         console.log(`ok - ${test.name}`);
       } catch (error) {

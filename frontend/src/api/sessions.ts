@@ -1,5 +1,6 @@
 import { base, forgetSessionMachine, machineBase, rememberSessionMachine, sessionBase, sessionMachine, pathParam } from "./addresses";
-import { getJson, isObject, listOf, text, type JsonObject } from "./json";
+import { apiFetch } from "./client";
+import { getJson, HttpStatusError, isObject, listOf, text, type JsonObject } from "./json";
 
 export interface SessionSummary {
   session_id: string;
@@ -60,8 +61,12 @@ export function messagesUrl(sessionId: string): string {
   return `${sessionBase(sessionId)}/v1/sessions/${pathParam(sessionId)}/messages`;
 }
 
+/** The session's history; a failure status or a reply that is not a JSON object rejects rather than reading as empty. */
 export async function getSessionMessages(sessionId: string): Promise<JsonObject[]> {
-  const { body } = await getJson(messagesUrl(sessionId));
+  const response = await apiFetch(messagesUrl(sessionId));
+  if (!response.ok) throw new HttpStatusError(`messages: ${response.status}`, response.status);
+  const body: unknown = await response.json();
+  if (!isObject(body)) throw new Error("messages: not a JSON object");
   return listOf(body, "messages").filter(isObject);
 }
 

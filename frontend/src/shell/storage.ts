@@ -21,25 +21,32 @@ export function composerDraftKey(sessionId: string): string {
   return STORAGE_KEYS.composerDraftPrefix + sessionId;
 }
 
-export function readStorage(key: string): string | null {
+/** Local storage is shared by every window of the page; "tab" is this document's own (session storage). */
+export type StorageArea = "shared" | "tab";
+
+function area(which: StorageArea): Storage {
+  return which === "tab" ? window.sessionStorage : window.localStorage;
+}
+
+export function readStorage(key: string, which: StorageArea = "shared"): string | null {
   try {
-    return window.localStorage.getItem(key);
+    return area(which).getItem(key);
   } catch {
     return null;
   }
 }
 
-export function writeStorage(key: string, value: string): void {
+export function writeStorage(key: string, value: string, which: StorageArea = "shared"): void {
   try {
-    window.localStorage.setItem(key, value);
+    area(which).setItem(key, value);
   } catch {
     // Storage can be full or disabled; the setting then lasts for this page load only.
   }
 }
 
-export function removeStorage(key: string): void {
+export function removeStorage(key: string, which: StorageArea = "shared"): void {
   try {
-    window.localStorage.removeItem(key);
+    area(which).removeItem(key);
   } catch {
     // Nothing to do: an unreadable entry already counts as absent.
   }

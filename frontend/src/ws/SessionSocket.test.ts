@@ -1,5 +1,12 @@
 import { describe, expect, it } from "vitest";
-import { SessionSocket, type SessionSocketHandlers, type SocketEnvironment, type SocketLike } from "./SessionSocket";
+import {
+  OPENING_LIMIT_MS,
+  SILENCE_CHECK_MS,
+  SessionSocket,
+  type SessionSocketHandlers,
+  type SocketEnvironment,
+  type SocketLike,
+} from "./SessionSocket";
 import type { ServerEvent } from "./frames";
 
 class FakeSocket implements SocketLike {
@@ -34,7 +41,7 @@ class FakeSocket implements SocketLike {
   }
 }
 
-function harness(handlers: Partial<SessionSocketHandlers> = {}) {
+function harness(handlers: Partial<SessionSocketHandlers> = {}, checkServer?: () => Promise<boolean>) {
   const sockets: FakeSocket[] = [];
   const timers: { run: () => void; ms: number; id: number; cleared: boolean }[] = [];
   const env: SocketEnvironment = {
@@ -63,6 +70,7 @@ function harness(handlers: Partial<SessionSocketHandlers> = {}) {
     base: () => "ws://127.0.0.1:9",
     org: () => null,
     environment: env,
+    checkServer,
     handlers: {
       onEvent: (e) => events.push(e),
       onOpen: (again) => opens.push(again),
@@ -75,7 +83,10 @@ function harness(handlers: Partial<SessionSocketHandlers> = {}) {
     if (!timer || timer.cleared) throw new Error("no pending timer");
     timer.run();
   };
-  return { socket, sockets, timers, events, opens, refused: () => refused, fireLastTimer, last: () => sockets.at(-1)! };
+  // The waits before reconnecting, without the liveness watch's timers.
+  const reconnectWaits = () => timers.filter((t) => t.ms !== OPENING_LIMIT_MS && t.ms !== SILENCE_CHECK_MS);
+  const pendingWatch = () => timers.filter((t) => !t.cleared && (t.ms === OPENING_LIMIT_MS || t.ms === SILENCE_CHECK_MS));
+  return { socket, sockets, timers, reconnectWaits, pendingWatch, events, opens, refused: () => refused, fireLastTimer, last: () => sockets.at(-1)! };
 }
 
 describe("SessionSocket", () => {
@@ -112,10 +123,10 @@ describe("SessionSocket", () => {
       h.last().serverClose(1006);
       h.fireLastTimer();
     }
-    expect(h.timers.map((t) => t.ms)).toEqual([1000, 2000, 4000, 8000, 15000, 15000]);
+    expect(h.reconnectWaits().map((t) => t.ms)).toEqual([1000, 2000, 4000, 8000, 15000, 15000]);
     h.last().open();
     h.last().serverClose(1001);
-    expect(h.timers.at(-1)!.ms).toBe(1000);
+    expect(h.reconnectWaits().at(-1)!.ms).toBe(1000);
     h.fireLastTimer();
     h.last().open();
     expect(h.opens).toEqual([true, true]);
@@ -124,7 +135,7 @@ describe("SessionSocket", () => {
   it("a 4403 close is final: no reconnect", () => {
     const h = harness();
     h.last().serverClose(4403);
-    expect(h.timers).toHaveLength(0);
+    expect(h.timers.filter((t) => !t.cleared)).toHaveLength(0);
     expect(h.refused()).toBe(1);
     expect(h.socket.state).toBe("refused");
     h.socket.connect();
@@ -135,7 +146,7 @@ describe("SessionSocket", () => {
     const h = harness();
     h.last().serverClose(1006);
     h.socket.close();
-    expect(h.timers[0]?.cleared).toBe(true);
+    expect(h.reconnectWaits()[0]?.cleared).toBe(true);
     const h2 = harness();
     h2.last().open();
     const socket = h2.last();
@@ -161,5 +172,78 @@ describe("SessionSocket", () => {
       { type: "allow_anyway", name: "web_fetch", arguments: {} },
       { type: "user_message", text: "I reviewed the blocked web_fetch action — go ahead with it exactly as proposed." },
     ]);
+  });
+
+  describe("a connection that stops answering without closing", () => {
+    const flush = () => new Promise((done) => setTimeout(done, 0));
+    const fireWatch = (h: ReturnType<typeof harness>) => {
+      const [timer] = h.pendingWatch();
+      if (!timer) throw new Error("no liveness timer");
+      timer.cleared = true;
+      timer.run();
+    };
+
+    it("after a silence while a message waits for its answer, a failed check gives the socket up and reconnects", async () => {
+      const checks: string[] = [];
+      const h = harness({}, async () => {
+        checks.push("health");
+        return false;
+      });
+      h.last().open();
+      expect(h.pendingWatch()).toHaveLength(0);
+      h.socket.userMessage({ text: "hello?" });
+      expect(h.pendingWatch().map((t) => t.ms)).toEqual([SILENCE_CHECK_MS]);
+      const stale = h.last();
+      fireWatch(h);
+      await flush();
+      expect(checks).toEqual(["health"]);
+      expect(stale.closedByPage).toBe(true);
+      expect(stale.onclose).toBeNull();
+      expect(h.socket.state).toBe("waiting");
+      expect(h.reconnectWaits().at(-1)!.ms).toBe(1000);
+      h.fireLastTimer();
+      h.last().open();
+      expect(h.opens).toEqual([false, true]);
+    });
+
+    it("keeps the socket while the server answers the check, or a frame arrives during it", async () => {
+      let answer = true;
+      let release: (ok: boolean) => void = () => undefined;
+      const h = harness({}, () => (answer ? Promise.resolve(true) : new Promise<boolean>((done) => (release = done))));
+      h.last().open();
+      h.last().frame('{"type":"turn_start","data":{}}');
+      fireWatch(h);
+      await flush();
+      expect(h.socket.state).toBe("open");
+      expect(h.pendingWatch()).toHaveLength(1);
+      answer = false;
+      fireWatch(h);
+      h.last().frame('{"type":"assistant_delta","data":{"text":"x"}}');
+      release(false);
+      await flush();
+      expect(h.socket.state).toBe("open");
+    });
+
+    it("does not watch an idle socket: no turn running and every message answered", () => {
+      const h = harness({}, async () => false);
+      h.last().open();
+      h.socket.userMessage({ text: "hi" });
+      h.last().frame('{"type":"turn_start","data":{}}');
+      h.last().frame('{"type":"turn_done","data":{}}');
+      expect(h.pendingWatch()).toHaveLength(0);
+      h.last().frame('{"type":"ready","data":{"running":true}}');
+      expect(h.pendingWatch()).toHaveLength(1);
+    });
+
+    it("gives up a handshake that hangs", () => {
+      const h = harness();
+      expect(h.pendingWatch().map((t) => t.ms)).toEqual([OPENING_LIMIT_MS]);
+      const hanging = h.last();
+      fireWatch(h);
+      expect(hanging.closedByPage).toBe(true);
+      expect(h.socket.state).toBe("waiting");
+      h.fireLastTimer();
+      expect(h.sockets).toHaveLength(2);
+    });
   });
 });

@@ -1,3 +1,4 @@
+import { getHealth } from "../api/service";
 import { apiToken } from "../shell/globals";
 import { currentOrganisation, currentWsBase, sessionSocketUrl, socketProtocols } from "./address";
 import { reconnectDelay } from "./backoff";
@@ -5,6 +6,16 @@ import * as msg from "./clientMessages";
 import { parseServerFrame, type ServerEvent } from "./frames";
 
 export const REFUSED_CLOSE_CODE = 4403;
+// A connection can stop answering without closing. While the page waits for the server (a turn
+// runs, or a message has had no answer) and nothing arrives for this long, it asks GET
+// /v1/health; when that fails within its own limit the socket is given up and reconnected.
+export const SILENCE_CHECK_MS = 10_000;
+export const HEALTH_CHECK_LIMIT_MS = 3_000;
+// An opening handshake that hangs this long is given up the same way.
+export const OPENING_LIMIT_MS = 10_000;
+const ABANDONED_CLOSE_CODE = 1006;
+
+const serverAnswers = () => getHealth(HEALTH_CHECK_LIMIT_MS).then(() => true, () => false);
 
 /** The part of a browser WebSocket the page uses, so tests can stand in for it. */
 export interface SocketLike {
@@ -50,6 +61,8 @@ export interface SessionSocketOptions {
   base?: () => string;
   org?: () => string | null;
   environment?: SocketEnvironment;
+  /** Asks whether the server still answers; GET /v1/health by default. */
+  checkServer?: () => Promise<boolean>;
 }
 
 export type SessionSocketState = "opening" | "open" | "waiting" | "refused" | "closed";
@@ -63,6 +76,12 @@ export class SessionSocket {
   private closed = false;
   private refused = false;
   private readonly env: SocketEnvironment;
+  // Liveness: a turn the server said is running, a message without an answer since, and the
+  // timer that checks the server after a silence (or gives up a handshake that hangs).
+  private turnRunning = false;
+  private awaitingAnswer = false;
+  private framesSeen = 0;
+  private watchTimer: number | null = null;
 
   constructor(private readonly options: SessionSocketOptions) {
     this.env = options.environment ?? browserEnvironment;
@@ -93,22 +112,80 @@ export class SessionSocket {
     this.timer = null;
     const socket = this.env.createSocket(this.url(), socketProtocols((this.options.token ?? apiToken)()));
     this.socket = socket;
+    this.turnRunning = this.awaitingAnswer = false;
+    this.watch(OPENING_LIMIT_MS, () => this.abandon(socket));
     socket.onopen = () => {
+      this.stopWatch();
       this.closesSinceOpen = 0;
       this.flush();
       this.options.handlers.onOpen?.(this.hadClose);
     };
     socket.onmessage = (event) => {
+      this.framesSeen++;
+      this.awaitingAnswer = false;
       const parsed = parseServerFrame(event.data);
+      if (parsed) this.noteTurn(parsed);
+      this.watchSilence();
       if (parsed) this.options.handlers.onEvent(parsed);
     };
     socket.onerror = () => undefined;
     socket.onclose = (event) => this.handleClose(event.code);
   }
 
+  private noteTurn(event: ServerEvent): void {
+    if (event.type === "turn_start") this.turnRunning = true;
+    else if (event.type === "turn_done") this.turnRunning = false;
+    else if (event.type === "ready" && typeof event.data.running === "boolean") this.turnRunning = event.data.running;
+  }
+
+  private watch(ms: number, run: () => void): void {
+    this.stopWatch();
+    this.watchTimer = this.env.setTimer(() => {
+      this.watchTimer = null;
+      run();
+    }, ms);
+  }
+
+  private stopWatch(): void {
+    if (this.watchTimer !== null) this.env.clearTimer(this.watchTimer);
+    this.watchTimer = null;
+  }
+
+  // Arms the silence check while the page waits for the server, and only then.
+  private watchSilence(): void {
+    const socket = this.socket;
+    if (!socket || socket.readyState !== OPEN || !(this.turnRunning || this.awaitingAnswer)) {
+      this.stopWatch();
+      return;
+    }
+    this.watch(SILENCE_CHECK_MS, () => void this.checkSilence(socket));
+  }
+
+  private async checkSilence(socket: SocketLike): Promise<void> {
+    const seen = this.framesSeen;
+    const answers = await (this.options.checkServer ?? serverAnswers)();
+    if (socket !== this.socket) return;
+    // A frame during the check proves the connection alive, whatever the check said.
+    if (answers || this.framesSeen !== seen) this.watchSilence();
+    else this.abandon(socket);
+  }
+
+  /** Gives up a socket that stopped answering: its close may never come, so the page does not wait for it. */
+  private abandon(socket: SocketLike): void {
+    if (socket !== this.socket) return;
+    socket.onopen = socket.onclose = socket.onmessage = socket.onerror = null;
+    try {
+      socket.close();
+    } catch {
+      // A socket in any state can be dropped; the reconnect below does not depend on it.
+    }
+    this.handleClose(ABANDONED_CLOSE_CODE);
+  }
+
   private handleClose(code: number): void {
     this.socket = null;
     this.outbox = [];
+    this.stopWatch();
     if (this.closed) return;
     this.hadClose = true;
     this.options.handlers.onClose?.();
@@ -125,8 +202,11 @@ export class SessionSocket {
     const socket = this.socket;
     if (!socket || this.closed) return;
     const text = JSON.stringify(message);
-    if (socket.readyState === OPEN) socket.send(text);
-    else if (socket.readyState === CONNECTING) this.outbox.push(text);
+    if (socket.readyState === OPEN) {
+      socket.send(text);
+      this.awaitingAnswer = true;
+      this.watchSilence();
+    } else if (socket.readyState === CONNECTING) this.outbox.push(text);
   }
 
   flush(): void {
@@ -135,12 +215,16 @@ export class SessionSocket {
     const queued = this.outbox;
     this.outbox = [];
     for (const text of queued) socket.send(text);
+    if (queued.length === 0) return;
+    this.awaitingAnswer = true;
+    this.watchSilence();
   }
 
   close(): void {
     this.closed = true;
     if (this.timer !== null) this.env.clearTimer(this.timer);
     this.timer = null;
+    this.stopWatch();
     const socket = this.socket;
     this.socket = null;
     this.outbox = [];

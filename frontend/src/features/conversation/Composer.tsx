@@ -1,7 +1,5 @@
 import { useEffect, useRef, useState, type ClipboardEvent, type DragEvent, type KeyboardEvent, type ReactNode } from "react";
 import { useTranslation } from "react-i18next";
-import { isObject } from "../../api/json";
-import { composerDraftKey, readStorage, removeStorage, writeStorage } from "../../shell/storage";
 import type { OutgoingAttachment } from "../../ws/clientMessages";
 import { Icon } from "../../ui/Icon";
 import { DictationControl } from "../dictation/DictationControl";
@@ -9,40 +7,10 @@ import { appendTranscript } from "../dictation/dictationRules";
 import { useDictation } from "../dictation/useDictation";
 import type { Skill } from "../../api/skills";
 import { canAdd } from "./attachments";
+import { emptyDraft, loadDraft, onDraftRestored, saveDraft, type ComposerDraft } from "./drafts";
 import { SkillPicker } from "./SkillPicker";
 import { readAttachment, type PdfLimits } from "./readAttachment";
 import { recordUsage } from "../usage/usageReports";
-
-export interface ComposerDraft {
-  text: string;
-  attachments: OutgoingAttachment[];
-  /** The skill the message will run, kept with the draft like its text. */
-  skill?: string;
-}
-
-function loadDraft(sessionId: string | undefined): ComposerDraft {
-  const raw = sessionId ? readStorage(composerDraftKey(sessionId)) : null;
-  if (!raw) return { text: "", attachments: [] };
-  try {
-    const value: unknown = JSON.parse(raw);
-    if (!isObject(value)) return { text: "", attachments: [] };
-    const draft: ComposerDraft = {
-      text: typeof value.text === "string" ? value.text : "",
-      attachments: Array.isArray(value.attachments) ? (value.attachments.filter(isObject) as unknown as OutgoingAttachment[]) : [],
-    };
-    if (typeof value.skill === "string" && value.skill) draft.skill = value.skill;
-    return draft;
-  } catch {
-    return { text: "", attachments: [] };
-  }
-}
-
-function saveDraft(sessionId: string | undefined, draft: ComposerDraft): void {
-  if (!sessionId) return;
-  const key = composerDraftKey(sessionId);
-  if (!draft.text && draft.attachments.length === 0 && !draft.skill) removeStorage(key);
-  else writeStorage(key, JSON.stringify({ text: draft.text, attachments: draft.attachments, skill: draft.skill ?? null }));
-}
 
 export interface ComposerProps {
   sessionId?: string;
@@ -54,10 +22,12 @@ export interface ComposerProps {
   /** The skills this session can run; the picker shows when there are any. */
   skills?: readonly Skill[];
   onStop: () => void;
+  /** A note about the connection shown above the text, e.g. that the text waits for it. */
+  notice?: string;
   children?: ReactNode;
 }
 
-export function Composer({ sessionId, running, limits, placeholder, onSend, onStop, skills = [], children }: ComposerProps) {
+export function Composer({ sessionId, running, limits, placeholder, onSend, onStop, notice, skills = [], children }: ComposerProps) {
   const { t } = useTranslation();
   const [draft, setDraft] = useState<ComposerDraft>(() => loadDraft(sessionId));
   const [skipped, setSkipped] = useState<string[]>([]);
@@ -72,6 +42,15 @@ export function Composer({ sessionId, running, limits, placeholder, onSend, onSt
     setDraft(loadDraft(sessionId));
     setSkipped([]);
   }, [sessionId]);
+
+  // A message that could not go out comes back here.
+  useEffect(
+    () =>
+      onDraftRestored((restoredFor, restored) => {
+        if (restoredFor === shownFor.current) setDraft(restored);
+      }),
+    [],
+  );
 
   // Every change starts from the draft as it is, not as it was when this render ran.
   const change = (edit: (current: ComposerDraft) => ComposerDraft) =>
@@ -112,7 +91,7 @@ export function Composer({ sessionId, running, limits, placeholder, onSend, onSt
     const text = draft.text.trim();
     if (!text && draft.attachments.length === 0) return;
     if (!onSend(text, draft.attachments, draft.skill)) return;
-    change(() => ({ text: "", attachments: [] }));
+    change(emptyDraft);
     setSkipped([]);
   };
 
@@ -172,6 +151,11 @@ export function Composer({ sessionId, running, limits, placeholder, onSend, onSt
             </li>
           ))}
         </ul>
+      )}
+      {notice && (
+        <p className="composer-notice" role="status" data-testid="composer-notice">
+          {notice}
+        </p>
       )}
       {skipped.length > 0 && (
         <ul className="composer-notes" data-testid="composer-notes">

@@ -55,6 +55,8 @@ export interface ConversationViewProps {
   /** The agent kinds the user may choose, and what choosing one does. */
   agentChoices?: readonly AgentChoice[];
   onChooseAgent?: (kind: string) => void;
+  /** False while the agent server has not answered since the page started. */
+  serverAnswering?: boolean;
 }
 
 const noop = () => undefined;
@@ -63,6 +65,15 @@ const NO_MESSAGES: JsonObject[] = [];
 
 // The board is read again this long after the user approved proposed work items.
 export const BOARD_REREAD_MS = 400;
+
+export type ConnectionStatus = "none" | "connecting" | "connected" | "disconnected" | "refused";
+
+function connectionStatus(state: { refused: boolean; connected: boolean; down: boolean }, hasSession: boolean): ConnectionStatus {
+  if (state.refused) return "refused";
+  if (!hasSession) return "none";
+  if (state.connected) return "connected";
+  return state.down ? "disconnected" : "connecting";
+}
 
 export function ConversationView(props: ConversationViewProps) {
   const { session, messages, agent, workspace, settings, onChooseWorkspace } = props;
@@ -79,7 +90,11 @@ export function ConversationView(props: ConversationViewProps) {
   }, [session, workspace, agent, requireMachine, needsWorkspace]);
   const machineSelect = useRef<HTMLSelectElement>(null);
   const conversationMachine = session ? machineOfSession(session) : (props.machine ?? null);
-  const { state, dispatch, socket } = useSessionConversation(target, messages ?? NO_MESSAGES, props.onTurnDone ?? noop, props.onServerWorkspace);
+  // The session whose text waits in the composer because its socket was not open.
+  const [heldFor, setHeldFor] = useState<string>();
+  const holdBack = useCallback((sessionId: string | undefined) => setHeldFor(sessionId ?? ""), []);
+  const onMessageReturned = useCallback(() => holdBack(session?.session_id), [holdBack, session]);
+  const { state, dispatch, socket } = useSessionConversation(target, messages ?? NO_MESSAGES, props.onTurnDone ?? noop, props.onServerWorkspace, onMessageReturned);
   const section = useRef<HTMLElement>(null);
   const rail = useRailVisibility(section);
   const onShowRail = rail.show;
@@ -110,15 +125,24 @@ export function ConversationView(props: ConversationViewProps) {
       hasSkill: Boolean(skill),
     });
     const live = socket.current;
+    if (where.kind === "needs-machine") {
+      dispatch({ type: "notice", lines: [keyText("conv.chooseMachineFirst")] });
+      machineSelect.current?.focus();
+      return false;
+    }
+    if (where.kind === "needs-workspace") {
+      dispatch({ type: "notice", lines: [keyText("conv.chooseWorkspaceFirst")] });
+      onChooseWorkspace();
+      return false;
+    }
+    // A socket that is not open would drop the text: it stays in the composer until the
+    // connection is back.
+    if (session ? live?.state !== "open" : props.serverAnswering === false) {
+      holdBack(session?.session_id);
+      return false;
+    }
+    setHeldFor(undefined);
     switch (where.kind) {
-      case "needs-machine":
-        dispatch({ type: "notice", lines: [keyText("conv.chooseMachineFirst")] });
-        machineSelect.current?.focus();
-        return false;
-      case "needs-workspace":
-        dispatch({ type: "notice", lines: [keyText("conv.chooseWorkspaceFirst")] });
-        onChooseWorkspace();
-        return false;
       case "team-feedback":
         live?.respondTeam({ approved: false, feedback: text });
         dispatch({ type: "answered", id: where.entryId, answer: "no" });
@@ -203,8 +227,12 @@ export function ConversationView(props: ConversationViewProps) {
     },
   };
 
-  const hasContent = state.entries.length > 0 || state.streamText !== "" || state.running;
-  const status = state.refused ? "refused" : !session ? "none" : state.connected ? "connected" : "connecting";
+  const status = connectionStatus(state, Boolean(session));
+  const offline = status === "disconnected" || status === "refused";
+  // A turn cannot be stopped or watched through a socket that is gone.
+  const running = state.running && !offline;
+  const hasContent = state.entries.length > 0 || state.streamText !== "" || running;
+  const held = heldFor !== undefined && heldFor === (session?.session_id ?? "") && (session ? !state.connected : props.serverAnswering === false);
 
   return (
     <>
@@ -212,6 +240,11 @@ export function ConversationView(props: ConversationViewProps) {
         {session && (
           <header className="conversation-header">
             <span role="img" className={`connection-dot ${status}`} title={t(`conv.connection.${status}`)} aria-label={t(`conv.connection.${status}`)} />
+            {offline && (
+              <span className="connection-label" data-testid="connection-label">
+                {t(`conv.connection.${status}`)}
+              </span>
+            )}
             <span className="conversation-title" data-testid="session-title">
               {session.title || t("sessions.untitled")}
             </span>
@@ -249,6 +282,11 @@ export function ConversationView(props: ConversationViewProps) {
             <SessionActions session={session} onRenamed={props.onSessionRenamed ?? noop} onDeleted={props.onSessionDeleted ?? noop} />
           </header>
         )}
+        {props.serverAnswering === false && (
+          <div className="conversation-banner" role="status" data-testid="server-not-answering">
+            {t("conversation.serverNotAnswering")}
+          </div>
+        )}
         {state.refused && (
           <div className="conversation-banner error" role="alert" data-testid="refused">
             {t("conv.refused")}
@@ -267,7 +305,7 @@ export function ConversationView(props: ConversationViewProps) {
             {!session && <WelcomeExamples />}
           </div>
         ) : (
-          <MessageList entries={state.entries} streamText={state.streamText} streamReasoning={state.streamReasoning} running={state.running} handlers={handlers} />
+          <MessageList entries={state.entries} streamText={state.streamText} streamReasoning={state.streamReasoning} running={running} handlers={handlers} />
         )}
         {state.todos.length > 0 && (
           <ul className="todo-list" aria-label={t("conv.todos")}>
@@ -281,7 +319,8 @@ export function ConversationView(props: ConversationViewProps) {
         {state.compacting && <div className="conversation-banner subtle">{t("conv.compacting")}</div>}
         <Composer
         sessionId={session?.session_id}
-        running={state.running}
+        running={running}
+        notice={held ? t("composer.heldBack") : undefined}
         limits={settings ?? {}}
         onSend={send}
         onStop={() => socket.current?.interrupt()}

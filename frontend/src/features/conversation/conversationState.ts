@@ -23,6 +23,8 @@ export interface ConversationState {
   streamReasoning: string;
   running: boolean;
   connected: boolean;
+  /** The socket has not been open for longer than a short moment. */
+  down: boolean;
   refused: boolean;
   compacting: boolean;
   sandboxNote: string | null;
@@ -48,6 +50,7 @@ export const initialConversation = (): ConversationState => ({
   streamReasoning: "",
   running: false,
   connected: false,
+  down: false,
   refused: false,
   compacting: false,
   sandboxNote: null,
@@ -68,6 +71,7 @@ export type ConversationAction =
   | { type: "notice"; lines: ConvText[]; tone?: "info" | "error" }
   | { type: "answered"; id: number; answer: string }
   | { type: "connection"; connected: boolean }
+  | { type: "connection-down" }
   | { type: "refused"; refused: boolean }
   | { type: "retry" }
   | { type: "mode"; mode: string }
@@ -330,7 +334,14 @@ export function conversationReducer(state: ConversationState, action: Conversati
         }),
       };
     case "connection":
-      return { ...state, connected: action.connected, sandboxNote: action.connected ? state.sandboxNote : null };
+      return {
+        ...state,
+        connected: action.connected,
+        down: action.connected ? false : state.down,
+        sandboxNote: action.connected ? state.sandboxNote : null,
+      };
+    case "connection-down":
+      return state.connected ? state : { ...state, down: true };
     case "refused":
       return { ...state, refused: action.refused, connected: action.refused ? false : state.connected };
     case "retry":

@@ -9,10 +9,15 @@ import { SessionSocket } from "../../ws/SessionSocket";
 import { singleFlight } from "../../lib/singleFlight";
 import { conversationReducer, initialConversation, type ConversationAction, type TurnOutcome } from "./conversationState";
 import { shownText } from "./composerRules";
+import { restoreDraft } from "./drafts";
+import { keyText } from "./texts";
 import { outcomeOfEvent, recordTurnOutcome } from "./turnOutcomes";
 import { recordTurnUsage } from "../usage/usageReports";
 
 export const INBOX_POLL_MS = 4000;
+// How long a socket may be away before the view says it is disconnected: a reconnect that
+// succeeds at once stays unseen.
+export const DISCONNECTED_AFTER_MS = 2000;
 
 export interface PendingMessage {
   text: string;
@@ -43,22 +48,28 @@ export function filesOf(attachments: readonly OutgoingAttachment[]): string[] {
   return attachments.filter((a) => a.kind !== "image").map((a) => a.name);
 }
 
-/** The open session's socket and the conversation it streams. */
+/**
+ * The open session's socket and the conversation it streams. `onMessageReturned` hears of a first
+ * message that went back to the composer because its socket closed before it ever opened.
+ */
 export function useSessionConversation(
   target: SessionTarget | null,
   history: readonly JsonObject[],
   onTurnDone: () => void,
   /** The workspace the server reports for a socket opened without one. */
   onServerWorkspace: (path: string) => void = () => undefined,
+  onMessageReturned: () => void = () => undefined,
 ) {
   const [state, dispatch] = useReducer(conversationReducer, undefined, initialConversation);
   const socketRef = useRef<SessionSocket | null>(null);
   const pollInbox = useRef<() => void>(() => undefined);
   const turnDone = useRef(onTurnDone);
   const serverWorkspace = useRef(onServerWorkspace);
+  const messageReturned = useRef(onMessageReturned);
   useEffect(() => {
     turnDone.current = onTurnDone;
     serverWorkspace.current = onServerWorkspace;
+    messageReturned.current = onMessageReturned;
   });
 
   const sessionId = target?.sessionId;
@@ -83,6 +94,20 @@ export function useSessionConversation(
     let outcome: TurnOutcome | undefined;
     // A new socket for the session ends the refusal note of the one before.
     dispatch({ type: "refused", refused: false });
+    // A socket that is not open after a short moment shows the view as disconnected.
+    let downTimer: number | undefined;
+    const markDownSoon = () => {
+      window.clearTimeout(downTimer);
+      downTimer = window.setTimeout(() => dispatch({ type: "connection-down" }), DISCONNECTED_AFTER_MS);
+    };
+    markDownSoon();
+    const returnFirstMessage = () => {
+      const first = firstMessages.get(sessionId);
+      if (!first) return;
+      firstMessages.delete(sessionId);
+      restoreDraft(sessionId, { text: first.text, attachments: first.attachments, skill: first.skill });
+      messageReturned.current();
+    };
     const socket = new SessionSocket({
       sessionId,
       workspace,
@@ -105,11 +130,14 @@ export function useSessionConversation(
           }
         },
         onOpen: (reconnected) => {
+          window.clearTimeout(downTimer);
           dispatch({ type: "connection", connected: true });
           if (reconnected) {
-            void getSessionMessages(sessionId)
-              .then((messages) => current && dispatch({ type: "history", messages }))
-              .catch(() => undefined);
+            // A re-read that fails is not an empty history: the conversation shown stays.
+            void getSessionMessages(sessionId).then(
+              (messages) => current && dispatch({ type: "history", messages }),
+              () => current && dispatch({ type: "notice", lines: [keyText("conv.historyKept")] }),
+            );
             pollInbox.current();
             return;
           }
@@ -119,13 +147,18 @@ export function useSessionConversation(
           dispatch({ type: "local-user", text: shownText(first.text, first.skill), images: imagesOf(first.attachments), files: filesOf(first.attachments) });
           socket.userMessage(first);
         },
-        onClose: () => dispatch({ type: "connection", connected: false }),
+        onClose: () => {
+          dispatch({ type: "connection", connected: false });
+          markDownSoon();
+          returnFirstMessage();
+        },
         onRefused: () => dispatch({ type: "refused", refused: true }),
       },
     });
     socketRef.current = socket;
     return () => {
       current = false;
+      window.clearTimeout(downTimer);
       socket.close();
       if (socketRef.current === socket) socketRef.current = null;
     };

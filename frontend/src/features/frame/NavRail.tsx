@@ -15,6 +15,8 @@ export interface NavRailProps {
   inboxOpen: boolean;
   onOpenAutomations: () => void;
   version: string;
+  /** False while the agent server has not answered yet. */
+  serverAnswering?: boolean;
 }
 
 export function NavRail(props: NavRailProps) {
@@ -27,7 +29,12 @@ export function NavRail(props: NavRailProps) {
         <span>{t("nav.newSession")}</span>
       </button>
       <div className="nav-scroll">
-        <SessionList sessions={props.sessions} currentId={props.currentSessionId} onSelect={props.onSelectSession} />
+        <SessionList
+          sessions={props.sessions}
+          currentId={props.currentSessionId}
+          onSelect={props.onSelectSession}
+          serverAnswering={props.serverAnswering ?? true}
+        />
       </div>
       <div className="nav-footer">
         <button

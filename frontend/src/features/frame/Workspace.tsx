@@ -22,6 +22,7 @@ import { lastSessionOf, rememberLastSession } from "../sessions/lastSession";
 import { agentChoices, agentNeedsWorkspace } from "../startup/agents";
 import { useLiveLists } from "../sessions/useLiveLists";
 import { NamesProvider } from "../sessions/NamesContext";
+import { useLateServer } from "../startup/useLateServer";
 import { firstWorkspace, type StartResult } from "../startup/startSequence";
 import { UpdateBanner } from "../updates/UpdateBanner";
 import { hashForView, replaceHash, type View } from "./navigation";
@@ -63,6 +64,12 @@ export function Workspace({ start, route }: { start: StartResult; route: Route }
   const workMachine = session ? machineOfSession(session) : cloudMode ? machine : null;
   const personas = useMachinePersonas(workMachine, start.personas);
   const needsWorkspace = agentNeedsWorkspace(agent, personas);
+  // A server that answers only after the start gave up is picked up without a reload.
+  const answering = useLateServer(start.healthy);
+  const { refresh: refreshLists } = lists;
+  useEffect(() => {
+    if (answering && !start.healthy) refreshLists();
+  }, [answering, start.healthy, refreshLists]);
   // A history read that lands after the user moved on to another session is dropped.
   const shownSession = useRef(start.session?.session_id);
 
@@ -216,6 +223,7 @@ export function Workspace({ start, route }: { start: StartResult; route: Route }
             inboxOpen={view.kind === "inbox"}
             onOpenAutomations={() => navigate({ kind: "automations" })}
             version={version}
+            serverAnswering={answering}
           />
         </ViewBoundary>
         <NamesProvider sessions={lists.sessions} machines={allMachines}>
@@ -286,6 +294,7 @@ export function Workspace({ start, route }: { start: StartResult; route: Route }
                 }}
                 onServerWorkspace={takeServerWorkspace}
                 requireMachine={cloudMode}
+                serverAnswering={answering}
                 machine={machine}
                 machines={allMachines}
                 onChooseMachine={chooseMachine}
@@ -310,7 +319,7 @@ export function Workspace({ start, route }: { start: StartResult; route: Route }
       )}
       {onboarding && <OnboardingDialog onClose={() => setOnboarding(false)} />}
       <AutomationToast
-        enabled={start.healthy}
+        enabled={answering}
         onOpenRun={(run) =>
           run.sessionId &&
           selectSession({ session_id: run.sessionId, title: run.title ?? "", workspace: run.workspace, agent: run.agent, machine: null })

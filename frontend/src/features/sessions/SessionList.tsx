@@ -7,6 +7,8 @@ export interface SessionListProps {
   sessions: SessionSummary[];
   currentId?: string;
   onSelect: (session: SessionSummary) => void;
+  /** False while the agent server has not answered: an empty list then says why. */
+  serverAnswering?: boolean;
 }
 
 function workspaceName(path: string | null | undefined): string | undefined {
@@ -15,7 +17,7 @@ function workspaceName(path: string | null | undefined): string | undefined {
   return parts[parts.length - 1];
 }
 
-export function SessionList({ sessions, currentId, onSelect }: SessionListProps) {
+export function SessionList({ sessions, currentId, onSelect, serverAnswering = true }: SessionListProps) {
   const { t } = useTranslation();
   const groups = groupByMachine(sessions, t("sessions.thisComputer"));
   const nothing = groups.every((g) => g.sessions.length === 0);
@@ -55,7 +57,7 @@ export function SessionList({ sessions, currentId, onSelect }: SessionListProps)
           </ul>
         </section>
       ))}
-      {nothing && <p className="session-empty">{t("sessions.empty")}</p>}
+      {nothing && <p className="session-empty">{serverAnswering ? t("sessions.empty") : t("sessions.serverNotAnswering")}</p>}
     </nav>
   );
 }
