@@ -3,7 +3,7 @@
 import { startFaultProxy } from "../../../tests/fixtures/agent-server/faultProxy.mjs";
 import { auditView } from "../axe.mjs";
 import { assert, eventually, noViolations } from "../assert.mjs";
-import { connected } from "../conversation.mjs";
+import { connected, openSession } from "../conversation.mjs";
 import { openPage } from "../page.mjs";
 
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
@@ -21,6 +21,13 @@ async function behindProxy(t, env = {}) {
   const proxy = await startFaultProxy({ targetPort: Number(new URL(agent.http).port) });
   t.cleanups.push(() => proxy.close());
   return { agent, proxy, through: { http: proxy.http, ws: proxy.ws, token: agent.token } };
+}
+
+async function sessionBehindProxy(t, sessionId) {
+  const { agent, proxy, through } = await behindProxy(t);
+  const page = await openPage(t.context, t.pageOrigin, through, { hash: `#/s/${sessionId}` });
+  await connected(page);
+  return { agent, proxy, page };
 }
 
 // Counts the page's requests per address while they wait for their answer.
@@ -45,20 +52,19 @@ export const tests = [
     name: "reliability: a session socket that stops answering without closing is given up and reconnected",
     timeoutMs: 75_000,
     async run(t) {
-      const { agent, proxy, through } = await behindProxy(t);
-      const page = await openPage(t.context, t.pageOrigin, through, { hash: "#/s/s_site_nav" });
-      await connected(page);
+      const { agent, proxy, page } = await sessionBehindProxy(t, "s_site_nav");
       proxy.setMode("blackhole");
       await page.locator("[data-testid=composer-input]").fill("Are you there?");
       await send(page);
       // Silence while the message waits, then a failed health check: the page drops the socket.
       await eventually(() => connection(page), (state) => state !== "connected", { timeout: 25_000, what: "half-open socket noticed" });
       proxy.setMode("pass");
+      // The message that went into the silent connection is back in the composer.
+      assert.equal(await composerText(page), "Are you there?");
       await eventually(() => connection(page), (state) => state === "connected", { timeout: 25_000, what: "reconnected" });
       assert.ok(sessionSockets(agent, "s_site_nav") >= 2);
-      await page.locator("[data-testid=composer-input]").fill("Now it goes through");
       await send(page);
-      await eventually(() => sentTexts(agent), (texts) => texts.includes("Now it goes through"), { what: "message delivered" });
+      await eventually(() => sentTexts(agent), (texts) => texts.includes("Are you there?"), { what: "message delivered" });
       await auditView(page, "the conversation after a reconnect");
       noViolations(page);
     },
@@ -67,11 +73,8 @@ export const tests = [
     name: "reliability: under a slow server the session's and the inbox view's re-reads never run beside themselves",
     timeoutMs: 75_000,
     async run(t) {
-      const agent = await t.agent({ TASKHAND_FIXTURE_SLOW_PATHS: "/v1/sessions/s_site_nav/unattended=9000,/v1/inbox=9000" });
-      t.cleanups.push(agent.stop);
       await t.context.addInitScript(countRequests);
-      const page = await openPage(t.context, t.pageOrigin, agent, { hash: "#/s/s_site_nav" });
-      await connected(page);
+      const { page } = await openSession(t, "s_site_nav", { TASKHAND_FIXTURE_SLOW_PATHS: "/v1/sessions/s_site_nav/unattended=9000,/v1/inbox=9000" });
       await sleep(13_000);
       const session = await requestStats(page);
       for (const key of ["/v1/sessions/s_site_nav/unattended", "/v1/inbox?session_id=s_site_nav"]) {
@@ -91,9 +94,7 @@ export const tests = [
     name: "reliability: text sent while the session socket is down stays in the composer until it can go",
     timeoutMs: 45_000,
     async run(t) {
-      const { agent, proxy, through } = await behindProxy(t);
-      const page = await openPage(t.context, t.pageOrigin, through, { hash: "#/s/s_site_nav" });
-      await connected(page);
+      const { agent, proxy, page } = await sessionBehindProxy(t, "s_site_nav");
       proxy.setMode("down");
       await eventually(() => connection(page), (state) => state === "disconnected", { what: "disconnected shown" });
       assert.match(await page.locator("[data-testid=connection-label]").innerText(), /Disconnected/);
@@ -116,10 +117,7 @@ export const tests = [
   {
     name: "reliability: a history re-read that fails keeps the conversation shown",
     async run(t) {
-      const agent = await t.agent({ TASKHAND_FIXTURE_FAILING_PATHS: "/v1/sessions/s_site_nav/messages=1" });
-      t.cleanups.push(agent.stop);
-      const page = await openPage(t.context, t.pageOrigin, agent, { hash: "#/s/s_site_nav" });
-      await connected(page);
+      const { agent, page } = await openSession(t, "s_site_nav", { TASKHAND_FIXTURE_FAILING_PATHS: "/v1/sessions/s_site_nav/messages=1" });
       await eventually(() => historyText(page), (text) => text.includes("mobile menu"), { what: "history shown" });
       await page.locator("[data-testid=composer-input]").fill("Drop the connection");
       await send(page);
@@ -138,11 +136,8 @@ export const tests = [
   {
     name: "reliability: two tabs of one session keep their own drafts across a reload",
     async run(t) {
-      const agent = await t.agent();
-      t.cleanups.push(agent.stop);
-      const first = await openPage(t.context, t.pageOrigin, agent, { hash: "#/s/s_site_nav" });
+      const { agent, page: first } = await openSession(t, "s_site_nav");
       const second = await openPage(t.context, t.pageOrigin, agent, { hash: "#/s/s_site_nav" });
-      await connected(first);
       await connected(second);
       const long = "twenty-two characters!";
       await first.locator("[data-testid=composer-input]").fill(long);

@@ -185,18 +185,24 @@ describe("SessionSocket", () => {
 
     it("after a silence while a message waits for its answer, a failed check gives the socket up and reconnects", async () => {
       const checks: string[] = [];
-      const h = harness({}, async () => {
+      const undelivered: string[][] = [];
+      const h = harness({ onUndelivered: (messages) => undelivered.push(messages.map((m) => m.text)) }, async () => {
         checks.push("health");
         return false;
       });
       h.last().open();
       expect(h.pendingWatch()).toHaveLength(0);
+      h.socket.userMessage({ text: "answered" });
+      h.last().frame('{"type":"turn_start","data":{}}');
+      h.last().frame('{"type":"turn_done","data":{}}');
       h.socket.userMessage({ text: "hello?" });
       expect(h.pendingWatch().map((t) => t.ms)).toEqual([SILENCE_CHECK_MS]);
       const stale = h.last();
       fireWatch(h);
       await flush();
       expect(checks).toEqual(["health"]);
+      // What went into the silent connection comes back to the view instead of vanishing.
+      expect(undelivered).toEqual([["hello?"]]);
       expect(stale.closedByPage).toBe(true);
       expect(stale.onclose).toBeNull();
       expect(h.socket.state).toBe("waiting");

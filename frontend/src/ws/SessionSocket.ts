@@ -48,6 +48,8 @@ export interface SessionSocketHandlers {
   onOpen?: (reconnected: boolean) => void;
   onClose?: () => void;
   onRefused?: () => void;
+  /** User messages sent on a socket given up before anything came back after them. */
+  onUndelivered?: (messages: msg.UserMessageInput[]) => void;
 }
 
 export interface SessionSocketOptions {
@@ -81,6 +83,7 @@ export class SessionSocket {
   private turnRunning = false;
   private awaitingAnswer = false;
   private framesSeen = 0;
+  private unanswered: msg.UserMessageInput[] = [];
   private watchTimer: number | null = null;
 
   constructor(private readonly options: SessionSocketOptions) {
@@ -113,6 +116,7 @@ export class SessionSocket {
     const socket = this.env.createSocket(this.url(), socketProtocols((this.options.token ?? apiToken)()));
     this.socket = socket;
     this.turnRunning = this.awaitingAnswer = false;
+    this.unanswered = [];
     this.watch(OPENING_LIMIT_MS, () => this.abandon(socket));
     socket.onopen = () => {
       this.stopWatch();
@@ -123,6 +127,7 @@ export class SessionSocket {
     socket.onmessage = (event) => {
       this.framesSeen++;
       this.awaitingAnswer = false;
+      this.unanswered = [];
       const parsed = parseServerFrame(event.data);
       if (parsed) this.noteTurn(parsed);
       this.watchSilence();
@@ -179,6 +184,9 @@ export class SessionSocket {
     } catch {
       // A socket in any state can be dropped; the reconnect below does not depend on it.
     }
+    const undelivered = this.unanswered;
+    this.unanswered = [];
+    if (undelivered.length > 0) this.options.handlers.onUndelivered?.(undelivered);
     this.handleClose(ABANDONED_CLOSE_CODE);
   }
 
@@ -234,6 +242,7 @@ export class SessionSocket {
   }
 
   userMessage(input: msg.UserMessageInput): void {
+    if (this.socket?.readyState === OPEN) this.unanswered.push(input);
     this.send(msg.userMessage(input));
   }
   approve(decision: msg.ApprovalDecision): void {

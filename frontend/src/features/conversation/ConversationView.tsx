@@ -66,7 +66,7 @@ const NO_MESSAGES: JsonObject[] = [];
 // The board is read again this long after the user approved proposed work items.
 export const BOARD_REREAD_MS = 400;
 
-export type ConnectionStatus = "none" | "connecting" | "connected" | "disconnected" | "refused";
+type ConnectionStatus = "none" | "connecting" | "connected" | "disconnected" | "refused";
 
 function connectionStatus(state: { refused: boolean; connected: boolean; down: boolean }, hasSession: boolean): ConnectionStatus {
   if (state.refused) return "refused";

@@ -4,7 +4,7 @@ import { getAttendance, getResolvedInboxCalls } from "../../api/conversation";
 import type { JsonObject } from "../../api/json";
 import { getSessionMessages } from "../../api/sessions";
 import { sendWindowEvent, WINDOW_EVENTS } from "../../shell/events";
-import type { OutgoingAttachment } from "../../ws/clientMessages";
+import type { OutgoingAttachment, UserMessageInput } from "../../ws/clientMessages";
 import { SessionSocket } from "../../ws/SessionSocket";
 import { singleFlight } from "../../lib/singleFlight";
 import { conversationReducer, initialConversation, type ConversationAction, type TurnOutcome } from "./conversationState";
@@ -49,8 +49,9 @@ export function filesOf(attachments: readonly OutgoingAttachment[]): string[] {
 }
 
 /**
- * The open session's socket and the conversation it streams. `onMessageReturned` hears of a first
- * message that went back to the composer because its socket closed before it ever opened.
+ * The open session's socket and the conversation it streams. `onMessageReturned` hears of a
+ * message that went back to the composer: a first message whose socket closed before it ever
+ * opened, or messages sent into a connection that had stopped answering.
  */
 export function useSessionConversation(
   target: SessionTarget | null,
@@ -101,12 +102,20 @@ export function useSessionConversation(
       downTimer = window.setTimeout(() => dispatch({ type: "connection-down" }), DISCONNECTED_AFTER_MS);
     };
     markDownSoon();
+    const giveBack = (messages: readonly UserMessageInput[]) => {
+      if (messages.length === 0) return;
+      restoreDraft(sessionId, {
+        text: messages.map((m) => m.text).join("\n"),
+        attachments: messages.flatMap((m) => m.attachments ?? []),
+        skill: messages.find((m) => m.skill)?.skill,
+      });
+      messageReturned.current();
+    };
     const returnFirstMessage = () => {
       const first = firstMessages.get(sessionId);
       if (!first) return;
       firstMessages.delete(sessionId);
-      restoreDraft(sessionId, { text: first.text, attachments: first.attachments, skill: first.skill });
-      messageReturned.current();
+      giveBack([first]);
     };
     const socket = new SessionSocket({
       sessionId,
@@ -153,6 +162,8 @@ export function useSessionConversation(
           returnFirstMessage();
         },
         onRefused: () => dispatch({ type: "refused", refused: true }),
+        // Sent into a connection that had stopped answering: back to the composer, not lost.
+        onUndelivered: giveBack,
       },
     });
     socketRef.current = socket;
