@@ -88,10 +88,7 @@ void pointer_step(const framework::AppHandle& app,
 }
 
 void double_press(const framework::AppHandle& app) {
-    for (int press = 0; press < 2; ++press) {
-        pointer_step(app, framework::gtk::testing::press_primary_button, 40ms);
-        pointer_step(app, framework::gtk::testing::release_primary_button, 80ms);
-    }
+    pointer_step(app, framework::gtk::testing::double_press_primary_button, 200ms);
 }
 
 }  // namespace boot_strip

@@ -40,7 +40,7 @@ void pointer_step(const framework::AppHandle& app,
                   const std::function<void()>& step,
                   std::chrono::milliseconds pause);
 
-// Two quick presses of the primary button where the pointer is.
+// Two quick presses of the primary button where the pointer is, and time for them to land.
 void double_press(const framework::AppHandle& app);
 
 }  // namespace boot_strip

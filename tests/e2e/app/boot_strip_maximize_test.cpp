@@ -71,8 +71,7 @@ TEST(BootStrip, DoublePressOnTheProductNameTogglesMaximize) {
                 handle, [&] { framework::gtk::testing::move_pointer_to(name->x, name->y); }, 200ms);
             boot_strip::double_press(handle);
             const bool toggled = eventually(
-                [&] { return on_main<bool>(handle, boot_strip::main_is_maximized) == maximized; },
-                5s);
+                [&] { return on_main<bool>(handle, boot_strip::main_is_maximized) == maximized; });
             if (!failures.check(toggled, maximized ? "the window was not maximized"
                                                    : "the window was not restored"))
                 return;

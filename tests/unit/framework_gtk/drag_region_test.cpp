@@ -141,16 +141,10 @@ TEST_F(DragRegionTest, DoublePressOnTheStripTogglesMaximize) {
     Point title = on_screen("title");
     move_pointer_to(title.x, title.y);
     pause(200ms);
-    for (int press = 0; press < 2; ++press) {
-        press_primary_button();
-        pause(40ms);
-        release_primary_button();
-        pause(80ms);
-    }
-    ASSERT_TRUE(run_until(
-        [&] { return std::ranges::count(commands, "plugin:window|internal_toggle_maximize") > 0; },
-        5s))
-        << "no toggle was asked for";
+    double_press_primary_button();
+    ASSERT_TRUE(run_until([&] {
+        return std::ranges::count(commands, "plugin:window|internal_toggle_maximize") > 0;
+    })) << "no toggle was asked for";
     pause(300ms);
     EXPECT_EQ(std::ranges::count(commands, "plugin:window|internal_toggle_maximize"), 1);
     Point after = origin();

@@ -28,4 +28,15 @@ void release_primary_button() {
     XFlush(display());
 }
 
+void double_press_primary_button() {
+    // Each delay is how long the server waits before it takes the step.
+    constexpr unsigned long HOLD_MS = 40;
+    constexpr unsigned long BETWEEN_MS = 80;
+    XTestFakeButtonEvent(display(), 1, True, CurrentTime);
+    XTestFakeButtonEvent(display(), 1, False, HOLD_MS);
+    XTestFakeButtonEvent(display(), 1, True, BETWEEN_MS);
+    XTestFakeButtonEvent(display(), 1, False, HOLD_MS);
+    XFlush(display());
+}
+
 }  // namespace framework::gtk::testing
