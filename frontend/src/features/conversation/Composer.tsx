@@ -22,7 +22,7 @@ export interface ComposerProps {
   /** The skills this session can run; the picker shows when there are any. */
   skills?: readonly Skill[];
   onStop: () => void;
-  /** A note about the connection shown above the text, e.g. that the text waits for it. */
+  /** A note about the connection, shown above the text while there is text it concerns. */
   notice?: string;
   children?: ReactNode;
 }
@@ -115,7 +115,8 @@ export function Composer({ sessionId, running, limits, placeholder, onSend, onSt
     void addFiles([...event.dataTransfer.files]);
   };
 
-  const canSend = (draft.text.trim() !== "" || draft.attachments.length > 0) && !dictation.recording;
+  const hasContent = draft.text.trim() !== "" || draft.attachments.length > 0;
+  const canSend = hasContent && !dictation.recording;
 
   return (
     <div
@@ -152,7 +153,7 @@ export function Composer({ sessionId, running, limits, placeholder, onSend, onSt
           ))}
         </ul>
       )}
-      {notice && (
+      {notice && hasContent && (
         <p className="composer-notice" role="status" data-testid="composer-notice">
           {notice}
         </p>
