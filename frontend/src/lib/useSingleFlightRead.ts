@@ -1,3 +1,4 @@
+import { keepIfSame } from "./sameValue";
 import { useCallback, useEffect, useRef, useState, type Dispatch, type SetStateAction } from "react";
 
 export interface SingleFlightRead<T> {
@@ -28,7 +29,7 @@ export function useSingleFlightRead<T>(fetcher: () => Promise<T>, schedule: (rea
       .then(
         (next) => {
           if (!live.current) return;
-          setValue(next);
+          setValue((before) => keepIfSame(before, next));
           setError(null);
         },
         (failure: unknown) => live.current && setError(failure instanceof Error ? failure.message : String(failure)),

@@ -1,4 +1,4 @@
-import { useEffect, useRef } from "react";
+import { memo, useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type RefObject } from "react";
 import { useTranslation } from "react-i18next";
 import type { ApprovalDecision } from "../../ws/clientMessages";
 import { ApprovalCard } from "./ApprovalCard";
@@ -8,6 +8,7 @@ import { MessageTime } from "./MessageTime";
 import { RequestCard, type RequestAnswer } from "./RequestCard";
 import type { Entry } from "./entries";
 import { FormattedText } from "../../ui/FormattedText";
+import { windowStart } from "./historyWindow";
 
 export interface EntryHandlers {
   onDecide: (entryId: number, decision: ApprovalDecision) => void;
@@ -29,7 +30,15 @@ function Reasoning({ text, open }: { text: string; open?: boolean }) {
   );
 }
 
-function EntryView({ entry, handlers, canRetry }: { entry: Entry; handlers: EntryHandlers; canRetry: boolean }) {
+interface EntryViewProps {
+  entry: Entry;
+  handlers: EntryHandlers;
+  canRetry: boolean;
+  mode?: string;
+}
+
+// A row draws again only when its own entry changed, never for the rows around it.
+const EntryView = memo(function EntryView({ entry, handlers, canRetry, mode }: EntryViewProps) {
   const { t } = useTranslation();
   const say = useConvText();
   switch (entry.kind) {
@@ -76,7 +85,7 @@ function EntryView({ entry, handlers, canRetry }: { entry: Entry; handlers: Entr
     case "approval":
       return <ApprovalCard entry={entry} onDecide={(decision) => handlers.onDecide(entry.id, decision)} />;
     case "request":
-      return <RequestCard entry={entry} mode={handlers.mode} onAnswer={(answer) => handlers.onRequest(entry.id, answer)} />;
+      return <RequestCard entry={entry} mode={mode} onAnswer={(answer) => handlers.onRequest(entry.id, answer)} />;
     case "question":
       return <QuestionCard entry={entry} onAnswer={(answer) => handlers.onQuestion(entry.id, answer)} />;
     case "memory":
@@ -99,7 +108,7 @@ function EntryView({ entry, handlers, canRetry }: { entry: Entry; handlers: Entr
         </div>
       );
   }
-}
+});
 
 export interface MessageListProps {
   entries: readonly Entry[];
@@ -115,19 +124,93 @@ function awaitsUser(entry: Entry | undefined): boolean {
   return false;
 }
 
+/** Handlers that keep their identity while the view's own change with every state. */
+function useStableHandlers(handlers: EntryHandlers): EntryHandlers {
+  const latest = useRef(handlers);
+  useLayoutEffect(() => {
+    latest.current = handlers;
+  });
+  return useMemo(
+    () => ({
+      onDecide: (id, decision) => latest.current.onDecide(id, decision),
+      onRequest: (id, answer) => latest.current.onRequest(id, answer),
+      onQuestion: (id, answer) => latest.current.onQuestion(id, answer),
+      onRetry: () => latest.current.onRetry(),
+      onAllowAnyway: (id) => latest.current.onAllowAnyway(id),
+    }),
+    [],
+  );
+}
+
+/**
+ * The first row drawn. A history that arrives (or is replaced by a shorter one) is drawn from
+ * its end; rows added later are drawn below, and earlier rows only when asked for. The list
+ * keeps its distance from the bottom while rows are added above.
+ */
+function useHistoryWindow(entries: readonly Entry[]) {
+  const list = useRef<HTMLOListElement>(null);
+  const [view, setView] = useState(() => ({ start: windowStart(entries), length: entries.length, fromBottom: null as number | null }));
+  let start = view.start;
+  if (entries.length !== view.length) {
+    if (view.length === 0 || entries.length < view.length) start = windowStart(entries);
+    setView({ start, length: entries.length, fromBottom: null });
+  }
+  const latest = useRef(entries);
+  useLayoutEffect(() => {
+    latest.current = entries;
+  });
+  const showEarlier = useCallback(() => {
+    const element = list.current;
+    const fromBottom = element ? element.scrollHeight - element.scrollTop : null;
+    setView((current) => ({ ...current, start: windowStart(latest.current, current.start), fromBottom }));
+  }, []);
+  const { fromBottom } = view;
+  useLayoutEffect(() => {
+    const element = list.current;
+    if (element && fromBottom !== null) element.scrollTop = element.scrollHeight - fromBottom;
+  }, [start, fromBottom]);
+  return { list, start, showEarlier };
+}
+
+function EarlierRows({ list, onShow }: { list: RefObject<HTMLOListElement | null>; onShow: () => void }) {
+  const { t } = useTranslation();
+  const item = useRef<HTMLLIElement>(null);
+  // Scrolling near the top draws the rows before; the button does the same from the keyboard.
+  useEffect(() => {
+    const element = item.current;
+    if (!element || typeof IntersectionObserver === "undefined") return;
+    const observer = new IntersectionObserver((seen) => seen.some((e) => e.isIntersecting) && onShow(), {
+      root: list.current,
+      rootMargin: "600px 0px 0px 0px",
+    });
+    observer.observe(element);
+    return () => observer.disconnect();
+  }, [list, onShow]);
+  return (
+    <li ref={item} className="history-earlier">
+      <button type="button" className="link-button" onClick={onShow} data-testid="earlier-messages">
+        {t("conv.earlier")}
+      </button>
+    </li>
+  );
+}
+
 export function MessageList({ entries, streamText, streamReasoning, running, handlers }: MessageListProps) {
   const { t } = useTranslation();
   const end = useRef<HTMLLIElement>(null);
+  const stable = useStableHandlers(handlers);
+  const { list, start, showEarlier } = useHistoryWindow(entries);
   const lastId = entries.at(-1)?.id;
   useEffect(() => {
     end.current?.scrollIntoView?.({ block: "end" });
   }, [lastId, streamText, streamReasoning, running]);
 
   return (
-    <ol className="history" data-testid="history" aria-live="polite">
-      {entries.map((entry, index) => (
+    <ol ref={list} className="history" data-testid="history" aria-live="polite">
+      {start > 0 && <EarlierRows list={list} onShow={showEarlier} />}
+      {entries.slice(start).map((entry, index) => (
         <li key={entry.id} className="history-item">
-          <EntryView entry={entry} handlers={handlers} canRetry={!running && index === entries.length - 1} />
+          <EntryView entry={entry} handlers={stable} mode={handlers.mode} canRetry={!running && start + index === entries.length - 1} />
         </li>
       ))}
       {(streamText || streamReasoning) && (

@@ -227,3 +227,29 @@ describe("refusal", () => {
     expect(conversationReducer(refused, { type: "refused", refused: false }).refused).toBe(false);
   });
 });
+
+describe("re-reads that find nothing new", () => {
+  const messages: JsonObject[] = [
+    { role: "user", content: "Summarise the notes", ts: 1 },
+    { role: "assistant", content: "Here is the **summary**.", ts: 2, usage: { model: "m", input: 5, output: 2 } },
+  ];
+  const shown = conversationReducer(initialConversation(), { type: "history", messages });
+
+  it("leave the conversation as it is, so nothing is drawn again", () => {
+    expect(conversationReducer(shown, { type: "history", messages: structuredClone(messages) })).toBe(shown);
+    const attended = conversationReducer(shown, { type: "attendance", attendance: "attended" });
+    expect(attended).toBe(shown);
+    expect(conversationReducer(attended, { type: "resolved", callIds: [] })).toBe(shown);
+  });
+
+  it("keep the entries that did not change when the history grew", () => {
+    const grown = conversationReducer(shown, { type: "history", messages: [...messages, { role: "user", content: "And the risks?", ts: 3 }] });
+    expect(grown.entries).toHaveLength(3);
+    expect(grown.entries[0]).toBe(shown.entries[0]);
+    expect(grown.entries[1]).toBe(shown.entries[1]);
+  });
+
+  it("still take a changed attendance", () => {
+    expect(conversationReducer(shown, { type: "attendance", attendance: "inbox" }).attendance).toBe("inbox");
+  });
+});

@@ -1,4 +1,5 @@
 import { isObject, text, type JsonObject } from "../../api/json";
+import { keepIfSame, sameValue } from "../../lib/sameValue";
 import type { ServerEvent } from "../../ws/frames";
 import { argumentsObject, argumentsText, RUNNING_STATUS, type Entry, type RequestKind } from "./entries";
 import { historyToConversation } from "./history";
@@ -309,14 +310,30 @@ function onEvent(state: ConversationState, { type, data }: ServerEvent): Convers
   }
 }
 
+/**
+ * The conversation replaced by a history read. Entries that read the same as the ones shown are
+ * kept as they are, so their rows are not drawn again; a history equal to the one shown changes
+ * nothing at all.
+ */
+function withHistory(state: ConversationState, messages: readonly JsonObject[]): ConversationState {
+  const history = historyToConversation(messages);
+  const entries = history.entries.map((entry, index) => keepIfSame(state.entries[index] ?? entry, entry));
+  const unchanged =
+    entries.length === state.entries.length &&
+    entries.every((entry, index) => entry === state.entries[index]) &&
+    sameValue(history.usage, state.usage) &&
+    state.streamText === "" &&
+    state.streamReasoning === "";
+  if (unchanged) return state;
+  return { ...state, entries, nextId: entries.length + 1, usage: history.usage, streamText: "", streamReasoning: "" };
+}
+
 export function conversationReducer(state: ConversationState, action: ConversationAction): ConversationState {
   switch (action.type) {
     case "event":
       return onEvent(state, action.event);
-    case "history": {
-      const history = historyToConversation(action.messages);
-      return { ...state, entries: history.entries, nextId: history.entries.length + 1, usage: history.usage, streamText: "", streamReasoning: "" };
-    }
+    case "history":
+      return withHistory(state, action.messages);
     case "reset":
       return initialConversation();
     case "local-user":
@@ -354,7 +371,7 @@ export function conversationReducer(state: ConversationState, action: Conversati
         entries: state.entries.map((e) => (e.id === action.id && e.kind === "tool" ? { ...e, allowAnyway: undefined } : e)),
       };
     case "attendance":
-      return { ...state, attendance: action.attendance };
+      return state.attendance === action.attendance ? state : { ...state, attendance: action.attendance };
     case "resolved": {
       const ids = action.callIds.filter((id) => id && !state.resolvedCalls.includes(id));
       if (ids.length === 0) return state;

@@ -4,6 +4,7 @@ import { getMachineInbox, getSessionInbox, resolveInboxItem, type InboxItem } fr
 import type { Machine } from "../../api/machines";
 import { sendWindowEvent, useWindowEvent, WINDOW_EVENTS } from "../../shell/events";
 import { companionResolution, mergeInboxes, resolutionText, workerCallCompanion, type InboxAnswer } from "./inboxRules";
+import { keepIfSame } from "../../lib/sameValue";
 
 export const INBOX_REFRESH_MS = 5000;
 
@@ -46,7 +47,7 @@ export function useInbox(scope: InboxScope) {
       return list.then(
         (found) => {
           if (mine !== generation.current) return;
-          setItems(found);
+          setItems((before) => keepIfSame(before, found));
           setError(null);
           setLoaded(true);
         },

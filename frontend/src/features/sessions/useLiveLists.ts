@@ -1,6 +1,7 @@
 import { useCallback, useEffect, useRef, useState } from "react";
 import type { SessionSummary } from "../../api/sessions";
 import { getRecentWorkspaces, type RecentWorkspace } from "../../api/workspaces";
+import { keepIfSame } from "../../lib/sameValue";
 import { useWindowEvent, WINDOW_EVENTS } from "../../shell/events";
 import { listAllSessions, listMachines, type MachineLists } from "./sessionList";
 
@@ -36,13 +37,14 @@ export function useLiveLists(seed: LiveListsSeed, includeCloud: boolean): LiveLi
     void (async () => {
       try {
         const lists = await listMachines(includeCloud);
-        setMachines(lists);
+        // A re-read that found nothing new keeps the lists as they were, so nothing draws again.
+        setMachines((before) => keepIfSame(before, lists));
         const [all, recent] = await Promise.all([
           listAllSessions(lists).catch(() => undefined),
           getRecentWorkspaces().catch(() => undefined),
         ]);
-        if (all) setSessions(all);
-        if (recent) setRecent(recent);
+        if (all) setSessions((before) => keepIfSame(before, all));
+        if (recent) setRecent((before) => keepIfSame(before, recent));
       } finally {
         running.current = false;
       }

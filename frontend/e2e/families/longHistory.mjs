@@ -1,0 +1,41 @@
+// A long session: its history is drawn from the end so the composer is usable at once, and
+// earlier messages are drawn as the user scrolls back, without moving what is on screen.
+import { assert, eventually, noViolations } from "../assert.mjs";
+import { auditView } from "../axe.mjs";
+import { openPage } from "../page.mjs";
+
+export const tests = [
+  {
+    name: "long history: 5,000 messages open at their end, earlier ones appear on scrolling back without a jump",
+    async run(t) {
+      const agent = await t.agent({ TASKHAND_FIXTURE_LONG_HISTORY: "5000x300" });
+      t.cleanups.push(agent.stop);
+      const page = await openPage(t.context, t.pageOrigin, agent, { hash: "#/s/s_long_history" });
+      page.on("console", (m) => console.log("page:", m.text()));
+      await page.locator("[data-testid=assistant-message]", { hasText: "Answer 2500." }).waitFor();
+      const rows = () => page.locator("[data-testid=history] > .history-item").count();
+      const drawn = await rows();
+      assert.ok(drawn > 0 && drawn < 200, `only the end of the history is drawn (${drawn} rows)`);
+      assert.equal(await page.locator("[data-testid=composer-input]").isEditable(), true);
+      await auditView(page, "a long history");
+
+      // The first row drawn stays where it is on screen while the rows before it are added.
+      const first = page.locator("[data-testid=history] > .history-item").first();
+      const marker = await first.innerText();
+      const top = async () => page.locator("[data-testid=history] > .history-item", { hasText: marker }).first().evaluate((e) => e.getBoundingClientRect().top);
+      await page.locator("[data-testid=earlier-messages]").scrollIntoViewIfNeeded();
+      const before = await top();
+      await page.locator("[data-testid=earlier-messages]").click();
+      await eventually(rows, (count) => count > drawn, { what: "earlier rows drawn" });
+      const after = await top();
+      assert.ok(Math.abs(after - before) < 2, `the rows on screen did not move (${before} to ${after}, ${drawn} rows to ${await rows()})`);
+
+      // Scrolling to the top keeps drawing earlier rows.
+      const list = page.locator("[data-testid=history]");
+      const more = await rows();
+      await list.evaluate((e) => (e.scrollTop = 0));
+      await eventually(rows, (count) => count > more, { what: "rows drawn while scrolling back" });
+      noViolations(page);
+    },
+  },
+];
