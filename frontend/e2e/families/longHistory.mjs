@@ -11,7 +11,6 @@ export const tests = [
       const agent = await t.agent({ TASKHAND_FIXTURE_LONG_HISTORY: "5000x300" });
       t.cleanups.push(agent.stop);
       const page = await openPage(t.context, t.pageOrigin, agent, { hash: "#/s/s_long_history" });
-      page.on("console", (m) => console.log("page:", m.text()));
       await page.locator("[data-testid=assistant-message]", { hasText: "Answer 2500." }).waitFor();
       const rows = () => page.locator("[data-testid=history] > .history-item").count();
       const drawn = await rows();
@@ -19,16 +18,15 @@ export const tests = [
       assert.equal(await page.locator("[data-testid=composer-input]").isEditable(), true);
       await auditView(page, "a long history");
 
-      // The first row drawn stays where it is on screen while the rows before it are added.
-      const first = page.locator("[data-testid=history] > .history-item").first();
-      const marker = await first.innerText();
-      const top = async () => page.locator("[data-testid=history] > .history-item", { hasText: marker }).first().evaluate((e) => e.getBoundingClientRect().top);
-      await page.locator("[data-testid=earlier-messages]").scrollIntoViewIfNeeded();
+      // The rows drawn keep their place on screen while the rows before them are added.
+      const marker = await page.locator("[data-testid=history] > .history-item").first().innerText();
+      const top = () =>
+        page.locator("[data-testid=history] > .history-item", { hasText: marker }).first().evaluate((e) => e.getBoundingClientRect().top);
       const before = await top();
-      await page.locator("[data-testid=earlier-messages]").click();
+      await page.locator("[data-testid=earlier-messages]").evaluate((button) => button.click());
       await eventually(rows, (count) => count > drawn, { what: "earlier rows drawn" });
       const after = await top();
-      assert.ok(Math.abs(after - before) < 2, `the rows on screen did not move (${before} to ${after}, ${drawn} rows to ${await rows()})`);
+      assert.ok(Math.abs(after - before) < 2, `the rows on screen did not move (${before} to ${after})`);
 
       // Scrolling to the top keeps drawing earlier rows.
       const list = page.locator("[data-testid=history]");
