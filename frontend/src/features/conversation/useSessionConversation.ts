@@ -11,6 +11,7 @@ import { conversationReducer, initialConversation, type ConversationAction, type
 import { shownText } from "./composerRules";
 import { restoreDraft } from "./drafts";
 import { keyText } from "./texts";
+import { createDeltaBatcher } from "./deltaBatcher";
 import { outcomeOfEvent, recordTurnOutcome } from "./turnOutcomes";
 import { recordTurnUsage } from "../usage/usageReports";
 
@@ -117,6 +118,7 @@ export function useSessionConversation(
       firstMessages.delete(sessionId);
       giveBack([first]);
     };
+    const batch = createDeltaBatcher((event) => dispatch({ type: "event", event }));
     const socket = new SessionSocket({
       sessionId,
       workspace,
@@ -124,7 +126,7 @@ export function useSessionConversation(
       machine,
       handlers: {
         onEvent: (event) => {
-          dispatch({ type: "event", event });
+          batch.push(event);
           if (event.type === "turn_start") outcome = undefined;
           outcome = outcomeOfEvent(event.type) ?? outcome;
           recordTurnUsage(event, outcome);
@@ -170,6 +172,7 @@ export function useSessionConversation(
     return () => {
       current = false;
       window.clearTimeout(downTimer);
+      batch.cancel();
       socket.close();
       if (socketRef.current === socket) socketRef.current = null;
     };
