@@ -19,9 +19,8 @@ export const tests = [
       await auditView(page, "a long history");
 
       // The rows drawn keep their place on screen while the rows before them are added.
-      const marker = await page.locator("[data-testid=history] > .history-item").first().innerText();
-      const top = () =>
-        page.locator("[data-testid=history] > .history-item", { hasText: marker }).first().evaluate((e) => e.getBoundingClientRect().top);
+      await page.locator("[data-testid=history] > .history-item").first().evaluate((row) => row.setAttribute("data-marker", ""));
+      const top = () => page.locator("[data-marker]").evaluate((row) => row.getBoundingClientRect().top);
       const before = await top();
       await page.locator("[data-testid=earlier-messages]").evaluate((button) => button.click());
       await eventually(rows, (count) => count > drawn, { what: "earlier rows drawn" });

@@ -14,11 +14,12 @@ export interface RequestAnswer {
   members?: unknown[];
 }
 
+// Each field is a paragraph of its own in the formatted text.
 function detail(data: JsonObject, keys: string[]): string {
   return keys
     .map((key) => data[key])
     .filter((p): p is string => typeof p === "string" && p !== "")
-    .join("\n");
+    .join("\n\n");
 }
 
 const DETAIL_KEYS: Record<string, string[]> = {
