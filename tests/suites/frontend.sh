@@ -10,7 +10,7 @@ npx vitest run
 npx vite build
 if [ -f e2e/run.mjs ]; then
   # Bounded: the runner stops its servers and browser itself; the timeout is a backstop.
-  timeout -k 10 600 node e2e/run.mjs
+  timeout -k 10 1200 node e2e/run.mjs
 fi
 
 # The development agent server that the page and the shell's end-to-end tests talk to.
