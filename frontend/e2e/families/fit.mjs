@@ -1,5 +1,5 @@
 // Every label readable at the smallest window in the longest languages; the panes fold away
-// when the conversation would get too narrow.
+// when the conversation would get too narrow, and open over it until Escape or the toggle.
 import { auditView } from "../axe.mjs";
 import { assert, noViolations } from "../assert.mjs";
 import { connected } from "../conversation.mjs";
@@ -18,7 +18,7 @@ const cutLabels = (page) =>
 
 export const tests = [
   {
-    name: "fit: at the smallest window the panes fold away and open over the conversation, and no label is cut in German or Arabic",
+    name: "fit: at the smallest window the panes fold away and open over the conversation until Escape, and no label is cut in German or Arabic",
     async run(t) {
       const agent = await t.agent();
       t.cleanups.push(agent.stop);
@@ -39,6 +39,15 @@ export const tests = [
         const after = await page.locator("[data-testid=conversation]").evaluate((e) => e.getBoundingClientRect().width);
         assert.equal(after, conversationWidth, "the conversation keeps its width");
         await auditView(page, `the folded panes opened in ${language}`);
+
+        // Escape from inside the panes closes them, the focus back on the control that opened them.
+        await rail(page).locator("[role=tab]").first().focus();
+        await page.keyboard.press("Escape");
+        await rail(page).waitFor({ state: "detached" });
+        assert.equal(await page.evaluate(() => document.activeElement?.getAttribute("data-testid")), "toggle-rail", `${language}: focus on the toggle`);
+        assert.equal(await toggle.getAttribute("aria-pressed"), "false");
+        await page.keyboard.press("Enter");
+        await rail(page).waitFor();
         await toggle.click();
         await rail(page).waitFor({ state: "detached" });
 

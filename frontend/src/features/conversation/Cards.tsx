@@ -1,8 +1,7 @@
 import { useState } from "react";
 import { useTranslation } from "react-i18next";
 import { text, type JsonObject } from "../../api/json";
-import { ArtifactLink } from "../panes/paneLinks";
-import { argumentsObject, FILE_WRITERS, RUNNING_STATUS, type Entry } from "./entries";
+import { RUNNING_STATUS, type Entry } from "./entries";
 import { answerOfQuestions, subQuestions, type SubQuestion } from "./questions";
 import type { ToolNotes } from "./toolNotes";
 import type { ConvText } from "./texts";
@@ -57,9 +56,7 @@ export function ToolCard({ entry, onAllowAnyway }: { entry: Of<"tool">; onAllowA
         : failed
           ? t("conv.tool.failed")
           : entry.status;
-  const written = done && FILE_WRITERS.includes(entry.name) ? text(argumentsObject(entry.args)?.path) : undefined;
   return (
-    <>
     <details className={`tool-call ${state}`} data-testid="tool-card" data-status={entry.status}>
       <summary>
         <span className="tool-dot" aria-hidden="true" />
@@ -87,8 +84,6 @@ export function ToolCard({ entry, onAllowAnyway }: { entry: Of<"tool">; onAllowA
         </div>
       )}
     </details>
-    {written && <ArtifactLink path={written} />}
-    </>
   );
 }
 

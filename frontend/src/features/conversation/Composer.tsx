@@ -1,6 +1,5 @@
 import { useEffect, useRef, useState, type ClipboardEvent, type DragEvent, type KeyboardEvent, type ReactNode } from "react";
 import { useTranslation } from "react-i18next";
-import { useWindowEvent, WINDOW_EVENTS } from "../../shell/events";
 import type { OutgoingAttachment } from "../../ws/clientMessages";
 import { Icon } from "../../ui/Icon";
 import { DictationControl } from "../dictation/DictationControl";
@@ -34,9 +33,6 @@ export function Composer({ sessionId, running, limits, placeholder, onSend, onSt
   const [skipped, setSkipped] = useState<string[]>([]);
   const [dragging, setDragging] = useState(false);
   const fileInput = useRef<HTMLInputElement>(null);
-  const attachButton = useRef<HTMLButtonElement>(null);
-  // The attach button is the page's import area: files come in through it or by dropping them here.
-  useWindowEvent(WINDOW_EVENTS.focusImport, () => attachButton.current?.focus());
   const input = useRef<HTMLTextAreaElement>(null);
   const shownFor = useRef(sessionId);
 
@@ -186,7 +182,6 @@ export function Composer({ sessionId, running, limits, placeholder, onSend, onSt
       />
       <div className="composer-bar">
         <button
-          ref={attachButton}
           type="button"
           className="icon-button attach-button"
           aria-label={t("composer.attach")}

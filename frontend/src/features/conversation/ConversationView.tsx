@@ -96,7 +96,8 @@ export function ConversationView(props: ConversationViewProps) {
   const onMessageReturned = useCallback(() => holdBack(session?.session_id), [holdBack, session]);
   const { state, dispatch, socket } = useSessionConversation(target, messages ?? NO_MESSAGES, props.onTurnDone ?? noop, props.onServerWorkspace, onMessageReturned);
   const section = useRef<HTMLElement>(null);
-  const rail = useRailVisibility(section);
+  const railToggle = useRef<HTMLButtonElement>(null);
+  const rail = useRailVisibility(section, railToggle);
   const onShowRail = rail.show;
   const onArtifactsReloaded = useCallback(() => dispatch({ type: "artifacts-read" }), [dispatch]);
   const [boardVersion, setBoardVersion] = useState(0);
@@ -269,6 +270,7 @@ export function ConversationView(props: ConversationViewProps) {
             )}
             <span className="spacer" />
             <button
+              ref={railToggle}
               type="button"
               className="icon-button"
               onClick={() => rail.setShown(!rail.shown)}

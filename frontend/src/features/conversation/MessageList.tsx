@@ -3,7 +3,6 @@ import { useTranslation } from "react-i18next";
 import type { ApprovalDecision } from "../../ws/clientMessages";
 import { ApprovalCard } from "./ApprovalCard";
 import { QuestionCard, ToolCard, useConvText } from "./Cards";
-import { BoardLink } from "../panes/paneLinks";
 import { MemoryCard } from "./MemoryCard";
 import { MessageTime } from "./MessageTime";
 import { RequestCard, type RequestAnswer } from "./RequestCard";
@@ -92,11 +91,7 @@ const EntryView = memo(function EntryView({ entry, handlers, canRetry, mode }: E
     case "memory":
       return <MemoryCard entry={entry} />;
     case "team":
-      return (
-        <div className="notice-line">
-          {t("conv.teamCreated", { count: entry.workers })} <BoardLink />
-        </div>
-      );
+      return <div className="notice-line">{t("conv.teamCreated", { count: entry.workers })}</div>;
     case "notice":
       return (
         <div className={`notice-line ${entry.tone}`} data-testid="notice" role={entry.tone === "error" ? "alert" : undefined}>

@@ -1,7 +1,7 @@
 import { isObject, text, type JsonObject } from "../../api/json";
 import { keepIfSame, sameValue } from "../../lib/sameValue";
 import type { ServerEvent } from "../../ws/frames";
-import { argumentsObject, argumentsText, FILE_WRITERS, RUNNING_STATUS, type Entry, type RequestKind } from "./entries";
+import { argumentsObject, argumentsText, RUNNING_STATUS, type Entry, type RequestKind } from "./entries";
 import { historyToConversation } from "./history";
 import { toolNotes } from "./toolNotes";
 import { isServiceError, serviceNotice } from "./serviceNotice";
@@ -82,6 +82,7 @@ export type ConversationAction =
   | { type: "artifacts-read" }
   | { type: "commands-trusted" };
 
+const FILE_WRITERS = ["write_file", "apply_patch", "apply_unified_diff", "replace_in_file"];
 
 function push(state: ConversationState, entry: DistributiveOmit<Entry, "id">): ConversationState {
   return { ...state, entries: [...state.entries, { ...entry, id: state.nextId } as Entry], nextId: state.nextId + 1 };

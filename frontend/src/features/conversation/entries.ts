@@ -4,9 +4,6 @@ import type { ToolNotes } from "./toolNotes";
 
 export const RUNNING_STATUS = "…";
 
-/** Tools that write files: their results change the artifact list. */
-export const FILE_WRITERS = ["write_file", "apply_patch", "apply_unified_diff", "replace_in_file"];
-
 export type RequestKind = "directory" | "tool" | "plan" | "team" | "connector" | "items";
 
 export type Entry =

@@ -4,7 +4,6 @@ import { isObject, text } from "../../api/json";
 import { useWindowEvent, WINDOW_EVENTS } from "../../shell/events";
 import { lazyView } from "../../ui/lazyView";
 import { BoardPane } from "./BoardPane";
-import { TASK_SPACE } from "./paneLinks";
 
 import "./panes.css";
 import { recordUsage } from "../usage/usageReports";
@@ -61,8 +60,6 @@ export function SessionRail(props: SessionRailProps) {
   useWindowEvent(WINDOW_EVENTS.openBoard, () => show("board"));
   useWindowEvent(WINDOW_EVENTS.openTask, (detail) => {
     if (!isObject(detail) || (detail.sessionId !== undefined && detail.sessionId !== sessionId)) return;
-    // Only the board holds tasks; a task of another space is not one this rail can open.
-    if (detail.space !== undefined && detail.space !== TASK_SPACE) return;
     const id = text(detail.id) ?? (typeof detail.id === "number" ? String(detail.id) : undefined);
     if (id) setOpenItem(id);
     show("board");

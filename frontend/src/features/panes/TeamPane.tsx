@@ -4,7 +4,6 @@ import { isObject, listOf, text } from "../../api/json";
 import { getTeamChat, getTeamJournal, getTeamSummary, postTeamChat } from "../../api/teams";
 import { labelFor, type LabelFamily } from "../../i18n/labels";
 import { PaneTextForm } from "./paneForms";
-import { openTask } from "./paneLinks";
 import { useResource } from "./useResource";
 
 const nameOf = (value: unknown) => (isObject(value) ? (text(value.name) ?? text(value.role) ?? text(value.id) ?? "") : String(value ?? ""));
@@ -52,27 +51,6 @@ function TeamChat({ sessionId, teamId }: { sessionId: string; teamId: string }) 
   );
 }
 
-/** The team's work items as task cards; each opens its board item. */
-function TeamTasks({ sessionId, items }: { sessionId: string; items: unknown[] }) {
-  const { t } = useTranslation();
-  const tasks = items.flatMap((item) => {
-    const id = isObject(item) ? (text(item.id) ?? (typeof item.id === "number" ? String(item.id) : undefined)) : undefined;
-    return id ? [{ id, title: (isObject(item) && (text(item.title) ?? text(item.name))) || id }] : [];
-  });
-  if (tasks.length === 0) return null;
-  return (
-    <ul className="pane-list" aria-label={t("panes.team.tasks")} data-testid="team-tasks">
-      {tasks.map((task) => (
-        <li key={task.id}>
-          <button type="button" className="board-card" onClick={() => openTask(task.id, sessionId)} data-task-id={task.id}>
-            <span dir="auto">{task.title}</span>
-          </button>
-        </li>
-      ))}
-    </ul>
-  );
-}
-
 export function TeamPane({ sessionId, teamIds }: { sessionId: string; teamIds: string[] }) {
   const { t } = useTranslation();
   // A team created in this conversation, else the one the board names.
@@ -102,7 +80,6 @@ export function TeamPane({ sessionId, teamIds }: { sessionId: string; teamIds: s
               </li>
             ))}
           </ul>
-          <TeamTasks sessionId={sessionId} items={summary.data.items} />
           <Counts values={summary.data.counts} label={t("panes.team.counts")} names="boardState" />
           <Counts values={summary.data.totals} label={t("panes.team.totals")} names="teamTotal" />
           <TeamChat sessionId={sessionId} teamId={teamId} />

@@ -1,5 +1,6 @@
 import { useCallback, useState, type RefObject } from "react";
 import { readFlag, STORAGE_KEYS, writeFlag } from "../../shell/storage";
+import { useEscapeKey } from "../../ui/useEscapeKey";
 import { useParentWidthBelow } from "../../ui/useWidthBelow";
 
 // Below this width of the view, the rail beside it would leave the conversation too narrow to read.
@@ -15,9 +16,10 @@ export interface RailVisibility {
 
 /**
  * The session panes' visibility: the user's stored choice, folded away while the view is
- * narrow. Opening or closing them while narrow does not change the stored choice.
+ * narrow. Opening or closing them while narrow does not change the stored choice; Escape closes
+ * them while they lie over the conversation, with the focus back on their `toggle`.
  */
-export function useRailVisibility(anchor: RefObject<HTMLElement | null>): RailVisibility {
+export function useRailVisibility(anchor: RefObject<HTMLElement | null>, toggle: RefObject<HTMLElement | null>): RailVisibility {
   const [hidden, setHidden] = useState(() => readFlag(STORAGE_KEYS.railHidden, false));
   const narrow = useParentWidthBelow(anchor, RAIL_FOLD_WIDTH);
   const [openWhileNarrow, setOpenWhileNarrow] = useState(false);
@@ -36,5 +38,10 @@ export function useRailVisibility(anchor: RefObject<HTMLElement | null>): RailVi
     [narrow],
   );
   const show = useCallback(() => setShown(true), [setShown]);
-  return { shown, overlay: narrow && shown, setShown, show };
+  const overlay = narrow && shown;
+  useEscapeKey(overlay, () => {
+    setShown(false);
+    toggle.current?.focus();
+  });
+  return { shown, overlay, setShown, show };
 }

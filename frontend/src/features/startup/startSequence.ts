@@ -85,14 +85,18 @@ export function firstWorkspace(recent: readonly RecentWorkspace[]): string | nul
   return (recent.find((w) => w.exists) ?? recent[0])?.path ?? null;
 }
 
-/** The start as it stands before the agent server answered anything. */
-export function unansweredStart(view: StartView): StartResult {
-  return {
+export async function runStartSequence(
+  route: Route,
+  desktop: boolean,
+  deps: StartDeps = defaultStartDeps,
+): Promise<StartResult> {
+  const agent = DEFAULT_AGENT;
+  const result: StartResult = {
     healthy: false,
     capabilities: { cloudMode: false, wallet: true },
-    view,
+    view: viewForRoute(route),
     openOnboarding: false,
-    agent: DEFAULT_AGENT,
+    agent,
     messages: [],
     workspace: null,
     openWorkspaceChooser: false,
@@ -101,15 +105,6 @@ export function unansweredStart(view: StartView): StartResult {
     recentWorkspaces: [],
     personas: [],
   };
-}
-
-export async function runStartSequence(
-  route: Route,
-  desktop: boolean,
-  deps: StartDeps = defaultStartDeps,
-): Promise<StartResult> {
-  const agent = DEFAULT_AGENT;
-  const result = unansweredStart(viewForRoute(route));
 
   const health = await waitForHealth(deps);
   if (!health) {

@@ -1,27 +1,14 @@
-import { useEffect, useRef, useState } from "react";
-import { sendWindowEvent, WINDOW_EVENTS } from "../../shell/events";
+import { useState } from "react";
 import { useTranslation } from "react-i18next";
 import { DocumentPreview } from "./DocumentPreview";
 import { WELCOME_EXAMPLES, type WelcomeExample } from "./examples";
 
-// The import area takes the focus this long after the welcome view asks for an import.
-export const FOCUS_IMPORT_DELAY_MS = 250;
-
 export function WelcomeExamples() {
   const { t } = useTranslation();
   const [open, setOpen] = useState<WelcomeExample>();
-  const importTimer = useRef<number | undefined>(undefined);
-  useEffect(() => () => window.clearTimeout(importTimer.current), []);
-  const askForImport = () => {
-    window.clearTimeout(importTimer.current);
-    importTimer.current = window.setTimeout(() => sendWindowEvent(WINDOW_EVENTS.focusImport), FOCUS_IMPORT_DELAY_MS);
-  };
   return (
     <div className="examples" data-testid="welcome-examples">
       <h2 className="list-heading">{t("examples.title")}</h2>
-      <button type="button" className="link-button" onClick={askForImport} data-testid="ask-import">
-        {t("examples.importOwn")}
-      </button>
       <ul className="example-grid">
         {WELCOME_EXAMPLES.map((example) => (
           <li key={example.id} className="example-card">
