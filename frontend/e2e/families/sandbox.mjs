@@ -14,6 +14,8 @@ export const tests = [
       const page = await openPage(t.context, t.pageOrigin, agent, { hash: "#/settings/customization", storage: FOLDED_NAV });
       const group = page.locator("[data-testid=sandbox]");
       await group.getByText("The sandbox is not set up yet.").waitFor();
+      // The server's requirement key shows by its name.
+      await group.getByText("Missing: Sandbox image", { exact: true }).waitFor();
       assert.equal(await page.getByTestId("sandbox-windows").count(), 0);
       await auditView(page, "sandbox settings");
 

@@ -40,7 +40,10 @@ describe("labelFor", () => {
     ["es", "routineStatus", "running", "en curso"],
     ["zh", "auditKind", "connector_call", "已连接的应用"],
     ["de", "workerStatus", "working", "arbeitet"],
+    ["en", "sandboxRequirement", "sandbox image", "Sandbox image"],
+    ["ar", "sandboxRequirement", "sandbox image", "صورة بيئة العزل"],
     // Unknown values, and values that would address nested texts, show as they came.
+    ["fr", "sandboxRequirement", "network namespace", "network namespace"],
     ["de", "boardState", "waiting_for_review", "waiting_for_review"],
     ["en", "boardState", "todo.extra", "todo.extra"],
     ["en", "auditKind", "", ""],

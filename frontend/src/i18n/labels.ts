@@ -8,7 +8,8 @@ export type LabelFamily =
   | "modelSetting"
   | "routineStatus"
   | "auditKind"
-  | "provider";
+  | "provider"
+  | "sandboxRequirement";
 
 /**
  * The name of an agent server's key or id in the current language; the value itself when

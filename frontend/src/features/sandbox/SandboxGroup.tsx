@@ -10,6 +10,7 @@ import {
   type SetupStep,
 } from "../../api/sandbox";
 import { useAction, useLoader } from "../../lib/useLoader";
+import { labelFor } from "../../i18n/labels";
 import { platform } from "../../shell/globals";
 import { ErrorNote } from "../../ui/Form";
 import { SwitchRow } from "../../ui/SettingRow";
@@ -92,7 +93,7 @@ export function SandboxGroup({ machineId }: { machineId?: string | null }) {
         <div className="setting-text">
           <h3>{readiness.data?.ready ? t("sandbox.ready", { provider: readiness.data.provider ?? t("sandbox.defaultProvider") }) : t("sandbox.notReady")}</h3>
           {readiness.data && !readiness.data.ready && (
-            <p>{readiness.data.reason ?? (readiness.data.missing.length > 0 ? t("sandbox.missing", { list: readiness.data.missing.join(", ") }) : "")}</p>
+            <p>{readiness.data.reason ?? (readiness.data.missing.length > 0 ? t("sandbox.missing", { list: readiness.data.missing.map((key) => labelFor(t, "sandboxRequirement", key)).join(", ") }) : "")}</p>
           )}
           {state && state.state !== "idle" && (
             <p role="status" data-setup-state={state.state}>
