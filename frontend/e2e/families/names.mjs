@@ -21,9 +21,10 @@ export const tests = [
       const page = await openIn(t, "de", "#/s/s_site_nav");
       await connected(page);
       const board = rail(page).locator("[data-testid=board]");
-      await board.waitFor();
+      await board.locator(".board-column h3").first().waitFor();
       assert.deepEqual(await board.locator(".board-column h3").allInnerTexts(), ["Offen", "In Arbeit", "Erledigt"]);
       await board.locator("[data-item-id=T-2]").click();
+      await rail(page).locator("[data-testid=board-transition] option").first().waitFor({ state: "attached" });
       const states = await rail(page).locator("[data-testid=board-transition] option").allInnerTexts();
       assert.deepEqual(states, ["Offen", "In Arbeit", "Erledigt"]);
 
