@@ -201,8 +201,10 @@ export function MessageList({ entries, streamText, streamReasoning, running, han
   const stable = useStableHandlers(handlers);
   const { list, start, showEarlier } = useHistoryWindow(entries);
   const lastId = entries.at(-1)?.id;
+  // Only the list itself scrolls to its end: cheaper than scrolling every container into view.
   useEffect(() => {
-    end.current?.scrollIntoView?.({ block: "end" });
+    const element = end.current?.parentElement;
+    if (element) element.scrollTop = element.scrollHeight;
   }, [lastId, streamText, streamReasoning, running]);
 
   return (

@@ -1,4 +1,4 @@
-import { useCallback, useState } from "react";
+import { memo, useCallback, useState } from "react";
 import { useTranslation } from "react-i18next";
 import { isObject, text } from "../../api/json";
 import { useWindowEvent, WINDOW_EVENTS } from "../../shell/events";
@@ -32,7 +32,8 @@ export interface SessionRailProps {
 }
 
 /** The panes beside a session's conversation. */
-export function SessionRail(props: SessionRailProps) {
+// The rail draws again only when its own inputs change, not with every streamed piece of a reply.
+export const SessionRail = memo(function SessionRail(props: SessionRailProps) {
   const { t } = useTranslation();
   const { sessionId, onShow } = props;
   const [pane, setPane] = useState<RailPane>("board");
@@ -106,4 +107,4 @@ export function SessionRail(props: SessionRailProps) {
       </div>
     </aside>
   );
-}
+});
