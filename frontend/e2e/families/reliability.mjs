@@ -1,6 +1,7 @@
 // How the page holds up when the agent server misbehaves: connections that stop answering,
 // slow answers, a server that goes away or comes up late, and two tabs of one page.
 import { startFaultProxy } from "../../../tests/fixtures/agent-server/faultProxy.mjs";
+import { CURRENT_MODEL } from "../../../tests/fixtures/agent-server/data.mjs";
 import { auditView } from "../axe.mjs";
 import { assert, eventually, noViolations } from "../assert.mjs";
 import { connected, openSession } from "../conversation.mjs";
@@ -172,6 +173,8 @@ export const tests = [
       proxy.setMode("pass");
       await page.locator("[data-testid=server-not-answering]").waitFor({ state: "detached", timeout: 15_000 });
       await page.locator("button[data-session-id=s_site_nav]").waitFor({ timeout: 15_000 });
+      // The start's reads ran again: the composer names the server's model.
+      await page.locator(`[data-testid=current-model][data-model="${CURRENT_MODEL}"]`).waitFor({ timeout: 15_000 });
       await eventually(() => agent.records().some((r) => r.event === "ws" && r.path === "/ws/events"), Boolean, { what: "events socket opened" });
       await send(page);
       await eventually(() => sentTexts(agent), (texts) => texts.includes("First words"), { timeout: 15_000, what: "first message sent" });

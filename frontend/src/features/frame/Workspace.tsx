@@ -23,6 +23,7 @@ import { agentChoices, agentNeedsWorkspace } from "../startup/agents";
 import { useLiveLists } from "../sessions/useLiveLists";
 import { NamesProvider } from "../sessions/NamesContext";
 import { useLateServer } from "../startup/useLateServer";
+import { useLateStart } from "../startup/useLateStart";
 import { firstWorkspace, type StartResult } from "../startup/startSequence";
 import { UpdateBanner } from "../updates/UpdateBanner";
 import { hashForView, replaceHash, type View } from "./navigation";
@@ -41,7 +42,11 @@ function initialView(start: StartResult, route: Route): View {
   return { kind: "conversation" };
 }
 
-export function Workspace({ start, route }: { start: StartResult; route: Route }) {
+export function Workspace({ start: firstStart, route }: { start: StartResult; route: Route }) {
+  // A server that answers only after the start gave up is picked up without a reload; the
+  // start's reads then run again, so its model, capabilities, settings and personas count.
+  const answering = useLateServer(firstStart.healthy);
+  const start = useLateStart(firstStart, answering, route);
   const { t } = useTranslation();
   const version = useAppVersion();
   const [view, setView] = useState<View>(() => initialView(start, route));
@@ -64,12 +69,16 @@ export function Workspace({ start, route }: { start: StartResult; route: Route }
   const workMachine = session ? machineOfSession(session) : cloudMode ? machine : null;
   const personas = useMachinePersonas(workMachine, start.personas);
   const needsWorkspace = agentNeedsWorkspace(agent, personas);
-  // A server that answers only after the start gave up is picked up without a reload.
-  const answering = useLateServer(start.healthy);
   const { refresh: refreshLists } = lists;
   useEffect(() => {
-    if (answering && !start.healthy) refreshLists();
-  }, [answering, start.healthy, refreshLists]);
+    if (answering && !firstStart.healthy) refreshLists();
+  }, [answering, firstStart.healthy, refreshLists]);
+  // A late start may still ask for the onboarding.
+  const [startSeen, setStartSeen] = useState(start);
+  if (startSeen !== start) {
+    setStartSeen(start);
+    if (start.openOnboarding) setOnboarding(true);
+  }
   // A history read that lands after the user moved on to another session is dropped.
   const shownSession = useRef(start.session?.session_id);
 
