@@ -72,20 +72,7 @@ describe("App start", () => {
 });
 
 describe("a start that gave up waiting for the agent server", () => {
-  const unhealthy: StartResult = {
-    healthy: false,
-    capabilities: { cloudMode: false, wallet: true },
-    view: "conversation",
-    openOnboarding: false,
-    agent: "helpjob",
-    messages: [],
-    workspace: null,
-    openWorkspaceChooser: false,
-    sessions: [],
-    machines: { machines: [], cloudMachines: [] },
-    recentWorkspaces: [],
-    personas: [],
-  };
+  const unhealthy = startSequence.unansweredStart();
 
   it("picks up the server's sessions once it answers, with the 5 s re-read", async () => {
     vi.useFakeTimers({ toFake: ["setInterval", "clearInterval"] });

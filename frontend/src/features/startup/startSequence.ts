@@ -85,18 +85,14 @@ export function firstWorkspace(recent: readonly RecentWorkspace[]): string | nul
   return (recent.find((w) => w.exists) ?? recent[0])?.path ?? null;
 }
 
-export async function runStartSequence(
-  route: Route,
-  desktop: boolean,
-  deps: StartDeps = defaultStartDeps,
-): Promise<StartResult> {
-  const agent = DEFAULT_AGENT;
-  const result: StartResult = {
+/** The start of a page whose agent server did not answer: the defaults, nothing read. */
+export function unansweredStart(view: StartView = "conversation"): StartResult {
+  return {
     healthy: false,
     capabilities: { cloudMode: false, wallet: true },
-    view: viewForRoute(route),
+    view,
     openOnboarding: false,
-    agent,
+    agent: DEFAULT_AGENT,
     messages: [],
     workspace: null,
     openWorkspaceChooser: false,
@@ -105,6 +101,15 @@ export async function runStartSequence(
     recentWorkspaces: [],
     personas: [],
   };
+}
+
+export async function runStartSequence(
+  route: Route,
+  desktop: boolean,
+  deps: StartDeps = defaultStartDeps,
+): Promise<StartResult> {
+  const agent = DEFAULT_AGENT;
+  const result = unansweredStart(viewForRoute(route));
 
   const health = await waitForHealth(deps);
   if (!health) {

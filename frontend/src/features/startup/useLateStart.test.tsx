@@ -2,7 +2,7 @@ import { act } from "react";
 import { createRoot } from "react-dom/client";
 import { describe, expect, it, vi } from "vitest";
 import type { Route } from "../../routes/hash";
-import type { StartResult } from "./startSequence";
+import { unansweredStart, type StartResult } from "./startSequence";
 import { useLateStart } from "./useLateStart";
 
 declare global {
@@ -10,20 +10,7 @@ declare global {
 }
 globalThis.IS_REACT_ACT_ENVIRONMENT = true;
 
-const base: StartResult = {
-  healthy: false,
-  capabilities: { cloudMode: false, wallet: true },
-  view: "conversation",
-  openOnboarding: false,
-  agent: "helpjob",
-  messages: [],
-  workspace: null,
-  openWorkspaceChooser: false,
-  sessions: [],
-  machines: { machines: [], cloudMachines: [] },
-  recentWorkspaces: [],
-  personas: [],
-};
+const base = unansweredStart();
 const route: Route = { kind: "none" };
 
 async function probe(start: StartResult, answering: boolean, run: (route: Route) => Promise<StartResult>) {
