@@ -1,7 +1,8 @@
-import { useCallback, useEffect, useRef, useState } from "react";
+import { useEffect, useMemo, useState } from "react";
 import type { SessionSummary } from "../../api/sessions";
 import { getRecentWorkspaces, type RecentWorkspace } from "../../api/workspaces";
 import { keepIfSame } from "../../lib/sameValue";
+import { singleFlight } from "../../lib/singleFlight";
 import { useWindowEvent, WINDOW_EVENTS } from "../../shell/events";
 import { listAllSessions, listMachines, type MachineLists } from "./sessionList";
 
@@ -29,13 +30,9 @@ export function useLiveLists(seed: LiveListsSeed, includeCloud: boolean): LiveLi
   const [sessions, setSessions] = useState(seed.sessions);
   const [recentWorkspaces, setRecent] = useState(seed.recentWorkspaces);
   const [machines, setMachines] = useState(seed.machines);
-  const running = useRef(false);
-
-  const refresh = useCallback(() => {
-    if (running.current) return;
-    running.current = true;
-    void (async () => {
-      try {
+  const refresh = useMemo(
+    () =>
+      singleFlight(async () => {
         const lists = await listMachines(includeCloud);
         // A re-read that found nothing new keeps the lists as they were, so nothing draws again.
         setMachines((before) => keepIfSame(before, lists));
@@ -45,11 +42,9 @@ export function useLiveLists(seed: LiveListsSeed, includeCloud: boolean): LiveLi
         ]);
         if (all) setSessions((before) => keepIfSame(before, all));
         if (recent) setRecent((before) => keepIfSame(before, recent));
-      } finally {
-        running.current = false;
-      }
-    })();
-  }, [includeCloud]);
+      }),
+    [includeCloud],
+  );
 
   useEffect(() => {
     const timer = window.setInterval(refresh, REFRESH_INTERVAL_MS);
