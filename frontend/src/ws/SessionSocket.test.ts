@@ -43,15 +43,17 @@ class FakeSocket implements SocketLike {
 
 function harness(handlers: Partial<SessionSocketHandlers> = {}, checkServer?: () => Promise<boolean>) {
   const sockets: FakeSocket[] = [];
-  const timers: { run: () => void; ms: number; id: number; cleared: boolean }[] = [];
+  const timers: { run: () => void; ms: number; id: number; cleared: boolean; due: number }[] = [];
+  const clock = { now: 0 };
   const env: SocketEnvironment = {
+    now: () => clock.now,
     createSocket: (url, protocols) => {
       const socket = new FakeSocket(url, protocols);
       sockets.push(socket);
       return socket;
     },
     setTimer: (run, ms) => {
-      timers.push({ run, ms, id: timers.length + 1, cleared: false });
+      timers.push({ run, ms, id: timers.length + 1, cleared: false, due: clock.now + ms });
       return timers.length;
     },
     clearTimer: (id) => {
@@ -86,7 +88,7 @@ function harness(handlers: Partial<SessionSocketHandlers> = {}, checkServer?: ()
   // The waits before reconnecting, without the liveness watch's timers.
   const reconnectWaits = () => timers.filter((t) => t.ms !== OPENING_LIMIT_MS && t.ms !== SILENCE_CHECK_MS);
   const pendingWatch = () => timers.filter((t) => !t.cleared && (t.ms === OPENING_LIMIT_MS || t.ms === SILENCE_CHECK_MS));
-  return { socket, sockets, timers, reconnectWaits, pendingWatch, events, opens, refused: () => refused, fireLastTimer, last: () => sockets.at(-1)! };
+  return { socket, sockets, timers, clock, reconnectWaits, pendingWatch, events, opens, refused: () => refused, fireLastTimer, last: () => sockets.at(-1)! };
 }
 
 describe("SessionSocket", () => {
@@ -179,9 +181,37 @@ describe("SessionSocket", () => {
     const fireWatch = (h: ReturnType<typeof harness>) => {
       const [timer] = h.pendingWatch();
       if (!timer) throw new Error("no liveness timer");
+      fire(h, timer);
+    };
+    const fire = (h: ReturnType<typeof harness>, timer: ReturnType<typeof harness>["timers"][number]) => {
+      h.clock.now = Math.max(h.clock.now, timer.due);
       timer.cleared = true;
       timer.run();
     };
+
+    it("counts the silence from the last frame of a stream, with one timer for the whole stream", async () => {
+      const checks: number[] = [];
+      const h = harness({}, async () => {
+        checks.push(h.clock.now);
+        return false;
+      });
+      h.last().open();
+      h.last().frame('{"type":"turn_start","data":{}}');
+      const armed = h.timers.length;
+      for (let piece = 0; piece < 500; piece++) {
+        h.clock.now += 12;
+        h.last().frame('{"type":"assistant_delta","data":{"text":"x"}}');
+      }
+      expect(h.timers).toHaveLength(armed);
+      fireWatch(h);
+      expect(checks).toEqual([]);
+      const rest = h.timers.at(-1)!;
+      expect(rest.ms).toBe(6000);
+      fire(h, rest);
+      await flush();
+      expect(checks).toEqual([16000]);
+      expect(h.socket.state).toBe("waiting");
+    });
 
     it("after a silence while a message waits for its answer, a failed check gives the socket up and reconnects", async () => {
       const checks: string[] = [];

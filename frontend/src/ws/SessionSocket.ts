@@ -35,12 +35,15 @@ export interface SocketEnvironment {
   createSocket: (url: string, protocols: string[]) => SocketLike;
   setTimer: (run: () => void, ms: number) => number;
   clearTimer: (id: number) => void;
+  /** Milliseconds on a clock that only moves forward. */
+  now: () => number;
 }
 
 export const browserEnvironment: SocketEnvironment = {
   createSocket: (url, protocols) => new WebSocket(url, protocols),
   setTimer: (run, ms) => window.setTimeout(run, ms),
   clearTimer: (id) => window.clearTimeout(id),
+  now: () => performance.now(),
 };
 
 export interface SessionSocketHandlers {
@@ -83,6 +86,9 @@ export class SessionSocket {
   private turnRunning = false;
   private awaitingAnswer = false;
   private framesSeen = 0;
+  // Silence counts from the last frame, or from the last message sent.
+  private quietSince = 0;
+  private watchingSilence = false;
   private unanswered: msg.UserMessageInput[] = [];
   private watchTimer: number | null = null;
 
@@ -126,6 +132,7 @@ export class SessionSocket {
     };
     socket.onmessage = (event) => {
       this.framesSeen++;
+      this.quietSince = this.env.now();
       this.awaitingAnswer = false;
       this.unanswered = [];
       const parsed = parseServerFrame(event.data);
@@ -147,6 +154,7 @@ export class SessionSocket {
     this.stopWatch();
     this.watchTimer = this.env.setTimer(() => {
       this.watchTimer = null;
+      this.watchingSilence = false;
       run();
     }, ms);
   }
@@ -154,16 +162,29 @@ export class SessionSocket {
   private stopWatch(): void {
     if (this.watchTimer !== null) this.env.clearTimer(this.watchTimer);
     this.watchTimer = null;
+    this.watchingSilence = false;
   }
 
-  // Arms the silence check while the page waits for the server, and only then.
+  // Arms the silence check while the page waits for the server, and only then. A stream of
+  // frames keeps the armed timer: when it fires early it waits out the rest of the silence,
+  // so a reply in thousands of pieces does not set a timer per piece.
   private watchSilence(): void {
     const socket = this.socket;
     if (!socket || socket.readyState !== OPEN || !(this.turnRunning || this.awaitingAnswer)) {
       this.stopWatch();
       return;
     }
-    this.watch(SILENCE_CHECK_MS, () => void this.checkSilence(socket));
+    if (this.watchingSilence) return;
+    this.watchSilenceFor(SILENCE_CHECK_MS, socket);
+  }
+
+  private watchSilenceFor(ms: number, socket: SocketLike): void {
+    this.watch(ms, () => {
+      const quietFor = this.env.now() - this.quietSince;
+      if (quietFor < SILENCE_CHECK_MS) this.watchSilenceFor(SILENCE_CHECK_MS - quietFor, socket);
+      else void this.checkSilence(socket);
+    });
+    this.watchingSilence = true;
   }
 
   private async checkSilence(socket: SocketLike): Promise<void> {
@@ -213,6 +234,7 @@ export class SessionSocket {
     if (socket.readyState === OPEN) {
       socket.send(text);
       this.awaitingAnswer = true;
+      this.quietSince = this.env.now();
       this.watchSilence();
     } else if (socket.readyState === CONNECTING) this.outbox.push(text);
   }
@@ -225,6 +247,7 @@ export class SessionSocket {
     for (const text of queued) socket.send(text);
     if (queued.length === 0) return;
     this.awaitingAnswer = true;
+    this.quietSince = this.env.now();
     this.watchSilence();
   }
 

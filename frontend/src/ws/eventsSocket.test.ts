@@ -21,6 +21,7 @@ describe("events socket", () => {
       },
       setTimer: (run, ms) => timers.push({ run, ms }),
       clearTimer: () => undefined,
+      now: () => 0,
     };
     const seen: string[] = [];
     const stop = openEventsSocket((event) => seen.push(event.type), env);

@@ -94,7 +94,7 @@ export function ConversationView(props: ConversationViewProps) {
   const [heldFor, setHeldFor] = useState<string>();
   const holdBack = useCallback((sessionId: string | undefined) => setHeldFor(sessionId ?? ""), []);
   const onMessageReturned = useCallback(() => holdBack(session?.session_id), [holdBack, session]);
-  const { state, dispatch, socket } = useSessionConversation(target, messages ?? NO_MESSAGES, props.onTurnDone ?? noop, props.onServerWorkspace, onMessageReturned);
+  const { state, dispatch, socket, stream } = useSessionConversation(target, messages ?? NO_MESSAGES, props.onTurnDone ?? noop, props.onServerWorkspace, onMessageReturned);
   const section = useRef<HTMLElement>(null);
   const railToggle = useRef<HTMLButtonElement>(null);
   const rail = useRailVisibility(section, railToggle);
@@ -232,7 +232,7 @@ export function ConversationView(props: ConversationViewProps) {
   const offline = status === "disconnected" || status === "refused";
   // A turn cannot be stopped or watched through a socket that is gone.
   const running = state.running && !offline;
-  const hasContent = state.entries.length > 0 || state.streamText !== "" || running;
+  const hasContent = state.entries.length > 0 || state.streaming || running;
   const held = heldFor !== undefined && heldFor === (session?.session_id ?? "") && (session ? !state.connected : props.serverAnswering === false);
 
   return (
@@ -307,7 +307,7 @@ export function ConversationView(props: ConversationViewProps) {
             {!session && <WelcomeExamples />}
           </div>
         ) : (
-          <MessageList entries={state.entries} streamText={state.streamText} streamReasoning={state.streamReasoning} running={running} handlers={handlers} />
+          <MessageList entries={state.entries} stream={stream} streaming={state.streaming} running={running} handlers={handlers} />
         )}
         {state.todos.length > 0 && (
           <ul className="todo-list" aria-label={t("conv.todos")}>

@@ -9,6 +9,7 @@ import { RequestCard, type RequestAnswer } from "./RequestCard";
 import type { Entry } from "./entries";
 import { FormattedText } from "../../ui/FormattedText";
 import { windowStart } from "./historyWindow";
+import { useStreamedText, type StreamSource } from "./conversationStore";
 
 export interface EntryHandlers {
   onDecide: (entryId: number, decision: ApprovalDecision) => void;
@@ -112,8 +113,9 @@ const EntryView = memo(function EntryView({ entry, handlers, canRetry, mode }: E
 
 export interface MessageListProps {
   entries: readonly Entry[];
-  streamText: string;
-  streamReasoning: string;
+  /** The reply streaming in, followed by its own row. */
+  stream: StreamSource;
+  streaming: boolean;
   running: boolean;
   handlers: EntryHandlers;
 }
@@ -195,17 +197,35 @@ function EarlierRows({ list, onShow }: { list: RefObject<HTMLOListElement | null
   );
 }
 
-export function MessageList({ entries, streamText, streamReasoning, running, handlers }: MessageListProps) {
+// Only the list itself scrolls to its end: cheaper than scrolling every container into view.
+function scrollToEnd(row: HTMLElement | null) {
+  const list = row?.closest(".history");
+  if (list) list.scrollTop = list.scrollHeight;
+}
+
+// The one row that draws as the reply grows; the rest of the view waits for the whole reply.
+function StreamingReply({ source }: { source: StreamSource }) {
+  const { text, reasoning } = useStreamedText(source);
+  const row = useRef<HTMLLIElement>(null);
+  useEffect(() => scrollToEnd(row.current), [text, reasoning]);
+  if (!text && !reasoning) return null;
+  return (
+    <li ref={row} className="history-item">
+      <div className="history-entry assistant streaming" data-testid="streaming">
+        {reasoning && <Reasoning text={reasoning} open={!text} />}
+        <FormattedText text={text} className="growing" />
+      </div>
+    </li>
+  );
+}
+
+export function MessageList({ entries, stream, streaming, running, handlers }: MessageListProps) {
   const { t } = useTranslation();
   const end = useRef<HTMLLIElement>(null);
   const stable = useStableHandlers(handlers);
   const { list, start, showEarlier } = useHistoryWindow(entries);
   const lastId = entries.at(-1)?.id;
-  // Only the list itself scrolls to its end: cheaper than scrolling every container into view.
-  useEffect(() => {
-    const element = end.current?.parentElement;
-    if (element) element.scrollTop = element.scrollHeight;
-  }, [lastId, streamText, streamReasoning, running]);
+  useEffect(() => scrollToEnd(end.current), [lastId, streaming, running]);
 
   return (
     <ol ref={list} className="history" data-testid="history" aria-live="polite">
@@ -215,15 +235,8 @@ export function MessageList({ entries, streamText, streamReasoning, running, han
           <EntryView entry={entry} handlers={stable} mode={handlers.mode} canRetry={!running && start + index === entries.length - 1} />
         </li>
       ))}
-      {(streamText || streamReasoning) && (
-        <li className="history-item">
-          <div className="history-entry assistant streaming" data-testid="streaming">
-            {streamReasoning && <Reasoning text={streamReasoning} open={!streamText} />}
-            <FormattedText text={streamText} className="growing" />
-          </div>
-        </li>
-      )}
-      {running && !streamText && !streamReasoning && !awaitsUser(entries.at(-1)) && (
+      <StreamingReply source={stream} />
+      {running && !streaming && !awaitsUser(entries.at(-1)) && (
         <li className="history-item">
           <div className="thinking" data-testid="thinking">
             <span className="dots" aria-hidden="true">

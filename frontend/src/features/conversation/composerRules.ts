@@ -23,7 +23,7 @@ function openEntry(entries: readonly Entry[], match: (entry: Entry) => boolean):
 }
 
 /** Where the composer's text goes: an open proposal or question takes it before a new message. */
-export function composerTarget(state: ConversationState, context: ComposerContext): ComposerTarget {
+export function composerTarget(state: Pick<ConversationState, "attendance" | "entries">, context: ComposerContext): ComposerTarget {
   if (context.needsMachine) return { kind: "needs-machine" };
   if (context.needsWorkspace && !context.hasWorkspace) return { kind: "needs-workspace" };
   if (state.attendance !== "inbox") {

@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useLayoutEffect, useReducer, useRef } from "react";
+import { useEffect, useLayoutEffect, useRef, useState } from "react";
 import { rememberSessionMachine } from "../../api/addresses";
 import { getAttendance, getResolvedInboxCalls } from "../../api/conversation";
 import type { JsonObject } from "../../api/json";
@@ -7,7 +7,8 @@ import { sendWindowEvent, WINDOW_EVENTS } from "../../shell/events";
 import type { OutgoingAttachment, UserMessageInput } from "../../ws/clientMessages";
 import { SessionSocket } from "../../ws/SessionSocket";
 import { singleFlight } from "../../lib/singleFlight";
-import { conversationReducer, initialConversation, type ConversationAction, type TurnOutcome } from "./conversationState";
+import type { TurnOutcome } from "./conversationState";
+import { createConversationStore, useOutline, type StreamSource } from "./conversationStore";
 import { shownText } from "./composerRules";
 import { restoreDraft } from "./drafts";
 import { keyText } from "./texts";
@@ -62,7 +63,9 @@ export function useSessionConversation(
   onServerWorkspace: (path: string) => void = () => undefined,
   onMessageReturned: () => void = () => undefined,
 ) {
-  const [state, dispatch] = useReducer(conversationReducer, undefined, initialConversation);
+  const [store] = useState(createConversationStore);
+  const state = useOutline(store);
+  const dispatch = store.dispatch;
   const socketRef = useRef<SessionSocket | null>(null);
   const pollInbox = useRef<() => void>(() => undefined);
   const turnDone = useRef(onTurnDone);
@@ -78,10 +81,10 @@ export function useSessionConversation(
   // Before the paint, so a session that has a history never shows as empty for a frame.
   useLayoutEffect(() => {
     dispatch({ type: "reset" });
-  }, [sessionId]);
+  }, [sessionId, dispatch]);
   useLayoutEffect(() => {
     dispatch({ type: "history", messages: history });
-  }, [history]);
+  }, [history, dispatch]);
 
   const workspace = target?.workspace ?? null;
   const agent = target?.agent ?? "";
@@ -176,7 +179,7 @@ export function useSessionConversation(
       socket.close();
       if (socketRef.current === socket) socketRef.current = null;
     };
-  }, [sessionId, workspace, agent, machine]);
+  }, [sessionId, workspace, agent, machine, dispatch]);
 
   // Requests answered from the inbox elsewhere disappear here too.
   useEffect(() => {
@@ -197,8 +200,7 @@ export function useSessionConversation(
       pollInbox.current = () => undefined;
       window.clearInterval(timer);
     };
-  }, [sessionId]);
+  }, [sessionId, dispatch]);
 
-  const act = useCallback((action: ConversationAction) => dispatch(action), []);
-  return { state, dispatch: act, socket: socketRef };
+  return { state, dispatch, socket: socketRef, stream: store as StreamSource };
 }
