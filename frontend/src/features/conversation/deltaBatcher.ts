@@ -3,6 +3,9 @@ import type { ServerEvent } from "../../ws/frames";
 const DELTAS = new Set(["assistant_delta", "reasoning_delta"]);
 // Hidden windows get no animation frames; the deltas still show this soon.
 const LATEST_MS = 100;
+// A growing reply draws at most this often: every second frame at 60 Hz reads as smoothly and
+// costs half the drawing of a reply that arrives in thousands of pieces.
+export const DRAW_GAP_MS = 30;
 
 export interface DeltaBatcher {
   push: (event: ServerEvent) => void;
@@ -11,13 +14,15 @@ export interface DeltaBatcher {
 }
 
 /**
- * Streamed deltas joined per frame: a reply arriving in thousands of pieces draws once a frame,
- * not once a piece. Any other event first hands on the deltas before it, so the order holds.
+ * Streamed deltas joined per frame: a reply arriving in thousands of pieces draws at most once
+ * every `DRAW_GAP_MS`, not once a piece. Any other event first hands on the deltas before it,
+ * so the order holds.
  */
 export function createDeltaBatcher(deliver: (event: ServerEvent) => void, win: Window = window): DeltaBatcher {
   let held: ServerEvent[] = [];
   let frame: number | undefined;
   let timer: number | undefined;
+  let drawnAt = -Infinity;
   const unschedule = () => {
     if (frame !== undefined) win.cancelAnimationFrame(frame);
     win.clearTimeout(timer);
@@ -29,6 +34,14 @@ export function createDeltaBatcher(deliver: (event: ServerEvent) => void, win: W
     held = [];
     events.forEach(deliver);
   };
+  const onFrame = (at: number) => {
+    if (at - drawnAt < DRAW_GAP_MS) {
+      frame = win.requestAnimationFrame(onFrame);
+      return;
+    }
+    drawnAt = at;
+    flush();
+  };
   const hold = (event: ServerEvent) => {
     const last = held.at(-1);
     if (last?.type === event.type) {
@@ -37,7 +50,7 @@ export function createDeltaBatcher(deliver: (event: ServerEvent) => void, win: W
       held.push(event);
     }
     if (frame === undefined) {
-      frame = win.requestAnimationFrame(flush);
+      frame = win.requestAnimationFrame(onFrame);
       timer = win.setTimeout(flush, LATEST_MS);
     }
   };
