@@ -24,7 +24,6 @@ export interface StreamSource {
 
 export interface ConversationStore extends StreamSource {
   dispatch: (action: ConversationAction) => void;
-  state: () => ConversationState;
   outline: () => ConversationOutline;
 }
 
@@ -60,7 +59,6 @@ export function createConversationStore(): ConversationStore {
       listeners.add(listener);
       return () => void listeners.delete(listener);
     },
-    state: () => state,
     outline: () => outline,
     streamed: () => streamed,
   };
