@@ -1,7 +1,7 @@
 import { isObject, text, type JsonObject } from "../../api/json";
 import { keepIfSame, sameValue } from "../../lib/sameValue";
 import type { ServerEvent } from "../../ws/frames";
-import { argumentsObject, argumentsText, RUNNING_STATUS, type Entry, type RequestKind } from "./entries";
+import { argumentsObject, argumentsText, RUNNING_STATUS, sourceTime, type Entry, type RequestKind } from "./entries";
 import { historyToConversation } from "./history";
 import { toolNotes } from "./toolNotes";
 import { isServiceError, serviceNotice } from "./serviceNotice";
@@ -132,7 +132,7 @@ function turnStart(state: ConversationState, data: JsonObject): ConversationStat
   const source = data.source;
   if (isObject(source) && typeof source.connector === "string" && source.connector) {
     const message = text(source.text) ?? "";
-    const ts = typeof source.ts === "number" || typeof source.ts === "string" ? source.ts : undefined;
+    const ts = sourceTime(source.ts);
     const last = next.entries.at(-1);
     // The same message again has the same time; without a time the same text counts as the same message.
     const repeated =

@@ -87,3 +87,8 @@ export function contentImages(content: unknown): string[] {
 export function secondsOf(value: unknown): number | undefined {
   return typeof value === "number" && Number.isFinite(value) && value > 0 ? value : undefined;
 }
+
+/** A connector source's own time, as a number or a text, when it gives one. */
+export function sourceTime(value: unknown): number | string | undefined {
+  return typeof value === "number" || typeof value === "string" ? value : undefined;
+}

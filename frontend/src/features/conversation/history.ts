@@ -1,5 +1,5 @@
 import { isObject, text, type JsonObject } from "../../api/json";
-import { argumentsText, contentImages, contentText, RUNNING_STATUS, secondsOf, type Entry } from "./entries";
+import { argumentsText, contentImages, contentText, RUNNING_STATUS, secondsOf, sourceTime, type Entry } from "./entries";
 import { isServiceError, serviceNotice } from "./serviceNotice";
 import { keyText, rawText, textOr, type ConvText } from "./texts";
 import { toolNotes } from "./toolNotes";
@@ -53,8 +53,7 @@ export function historyToConversation(messages: readonly JsonObject[]): { entrie
         const source = message.source;
         const shown = typeof display === "string" ? display : contentText(message.content);
         if (isObject(source) && typeof source.connector === "string" && source.connector) {
-          const ts = typeof source.ts === "number" || typeof source.ts === "string" ? source.ts : undefined;
-          drafts.push({ kind: "connector", connector: source.connector, text: text(source.text) ?? shown, ts });
+          drafts.push({ kind: "connector", connector: source.connector, text: text(source.text) ?? shown, ts: sourceTime(source.ts) });
           break;
         }
         const images = contentImages(message.content);
