@@ -12,12 +12,14 @@
 #include <fstream>
 
 #include "plugins/opener/default_handler.hpp"
+#include "support/scoped_env.hpp"
 #include "updates/update_commands.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
+using shell_test::ScopedEnv;
 
 const updates::ReleasePageBase BASE{"brimly.example", "/releases"};
 const std::string GOOD_DOCUMENT =
@@ -116,30 +118,20 @@ class FeedServer {
     ScriptServer m_server;
 };
 
-// The HTTPS proxy of the environment, which the HTTP client's defaults follow.
+// The HTTPS proxy of the environment, which the HTTP client's defaults follow; the other
+// proxy variables are cleared meanwhile.
 class ScopedHttpsProxy {
   public:
-    explicit ScopedHttpsProxy(int port) {
-        for (const char* name : NAMES) {
-            if (const char* value = getenv(name))
-                m_saved.emplace_back(name, value);
-            unsetenv(name);
-        }
-        setenv("https_proxy", ("http://127.0.0.1:" + std::to_string(port)).c_str(), 1);
-    }
-    ~ScopedHttpsProxy() {
-        for (const char* name : NAMES)
-            unsetenv(name);
-        for (const auto& [name, value] : m_saved)
-            setenv(name.c_str(), value.c_str(), 1);
-    }
-    ScopedHttpsProxy(const ScopedHttpsProxy&) = delete;
-    ScopedHttpsProxy& operator=(const ScopedHttpsProxy&) = delete;
+    explicit ScopedHttpsProxy(int port)
+        : m_https_proxy("https_proxy", ("http://127.0.0.1:" + std::to_string(port)).c_str()) {}
 
   private:
-    static constexpr const char* NAMES[] = {"https_proxy", "HTTPS_PROXY", "all_proxy",
-                                            "ALL_PROXY",   "no_proxy",    "NO_PROXY"};
-    std::vector<std::pair<std::string, std::string>> m_saved;
+    ScopedEnv m_https_proxy;
+    ScopedEnv m_https_proxy_upper{"HTTPS_PROXY", nullptr};
+    ScopedEnv m_all_proxy{"all_proxy", nullptr};
+    ScopedEnv m_all_proxy_upper{"ALL_PROXY", nullptr};
+    ScopedEnv m_no_proxy{"no_proxy", nullptr};
+    ScopedEnv m_no_proxy_upper{"NO_PROXY", nullptr};
 };
 
 std::string fmt_hex(unsigned char byte) {
