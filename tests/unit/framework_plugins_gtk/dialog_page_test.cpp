@@ -46,6 +46,18 @@ std::vector<GtkMessageDialog*> open_message_dialogs() {
     return dialogs;
 }
 
+// The folder or file chooser on screen, if there is one.
+GtkDialog* open_file_chooser() {
+    GtkDialog* found = nullptr;
+    GList* toplevels = gtk_window_list_toplevels();
+    for (GList* item = toplevels; item != nullptr && found == nullptr; item = item->next)
+        if (GTK_IS_FILE_CHOOSER_DIALOG(item->data) &&
+            gtk_widget_get_visible(GTK_WIDGET(item->data)))
+            found = GTK_DIALOG(item->data);
+    g_list_free(toplevels);
+    return found;
+}
+
 struct Shown {
     std::string text;
     GtkMessageType type;
@@ -112,35 +124,22 @@ class DialogPage : public ::testing::Test {
             script->accepting = nullptr;
             return G_SOURCE_CONTINUE;
         }
-        GList* toplevels = gtk_window_list_toplevels();
-        for (GList* item = toplevels; item != nullptr; item = item->next) {
-            if (!GTK_IS_FILE_CHOOSER_DIALOG(item->data) ||
-                !gtk_widget_get_visible(GTK_WIDGET(item->data)))
-                continue;
-            GtkWidget* dialog = GTK_WIDGET(item->data);
-            if (script->seen++ == 0) {
-                gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
-            } else {
-                gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(dialog),
-                                                    script->folder.c_str());
-                script->accepting = dialog;
-            }
-            break;
+        GtkDialog* dialog = open_file_chooser();
+        if (dialog == nullptr)
+            return G_SOURCE_CONTINUE;
+        if (script->seen++ == 0) {
+            gtk_dialog_response(dialog, GTK_RESPONSE_CANCEL);
+        } else {
+            gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(dialog), script->folder.c_str());
+            script->accepting = GTK_WIDGET(dialog);
         }
-        g_list_free(toplevels);
         return G_SOURCE_CONTINUE;
     }
 
     // Asks the app to end once a folder chooser is on screen.
     static gboolean quit_while_a_chooser_is_open(gpointer data) {
         auto* self = static_cast<DialogPage*>(data);
-        bool open = false;
-        GList* toplevels = gtk_window_list_toplevels();
-        for (GList* item = toplevels; item != nullptr; item = item->next)
-            open = open || (GTK_IS_FILE_CHOOSER_DIALOG(item->data) &&
-                            gtk_widget_get_visible(GTK_WIDGET(item->data)));
-        g_list_free(toplevels);
-        if (open && !self->m_quit_asked) {
+        if (open_file_chooser() != nullptr && !self->m_quit_asked) {
             self->m_quit_asked = true;
             self->m_handle->exit(0);
         }
