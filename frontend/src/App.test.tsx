@@ -1,5 +1,4 @@
 import { act } from "react";
-import { createRoot } from "react-dom/client";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { App } from "./App";
 import { apiFetch, resetUnauthorizedThrottleForTesting } from "./api/client";
@@ -7,25 +6,12 @@ import { forgetRefusalForTesting } from "./api/refusals";
 import { base } from "./api/addresses";
 import type { StartResult } from "./features/startup/startSequence";
 import * as startSequence from "./features/startup/startSequence";
+import { mount } from "./test/mount";
 
 declare global {
   var IS_REACT_ACT_ENVIRONMENT: boolean;
 }
 globalThis.IS_REACT_ACT_ENVIRONMENT = true;
-
-async function mount(element: React.ReactElement): Promise<{ host: HTMLElement; unmount: () => Promise<void> }> {
-  const host = document.createElement("div");
-  document.body.append(host);
-  const root = createRoot(host);
-  await act(async () => root.render(element));
-  return {
-    host,
-    unmount: async () => {
-      await act(async () => root.unmount());
-      host.remove();
-    },
-  };
-}
 
 const pending = () => new Promise<StartResult>(() => {});
 

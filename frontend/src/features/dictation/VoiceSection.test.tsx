@@ -1,6 +1,6 @@
 import { act, StrictMode } from "react";
-import { createRoot } from "react-dom/client";
 import { afterEach, describe, expect, it, vi } from "vitest";
+import { mount } from "../../test/mount";
 
 declare global {
   var IS_REACT_ACT_ENVIRONMENT: boolean;
@@ -49,23 +49,11 @@ function fakeShell(status: Record<string, unknown>) {
 async function mountVoiceSection() {
   vi.resetModules();
   const { VoiceSection } = await import("./VoiceSection");
-  const host = document.createElement("div");
-  document.body.append(host);
-  const root = createRoot(host);
-  await act(async () =>
-    root.render(
-      <StrictMode>
-        <VoiceSection />
-      </StrictMode>,
-    ),
+  return mount(
+    <StrictMode>
+      <VoiceSection />
+    </StrictMode>,
   );
-  return {
-    host,
-    unmount: async () => {
-      await act(async () => root.unmount());
-      host.remove();
-    },
-  };
 }
 
 const downloadButton = (host: HTMLElement) => [...host.querySelectorAll("button")].find((b) => b.textContent === "voice.download");
