@@ -12,6 +12,12 @@ export function listOf(value: unknown, key: string): unknown[] {
   return Array.isArray(list) ? list : [];
 }
 
+/** The entries of an object whose values have the expected shape; anything else is left out. */
+export function recordOf<T>(value: unknown, fits: (entry: unknown) => entry is T): Record<string, T> {
+  if (!isObject(value)) return {};
+  return Object.fromEntries(Object.entries(value).filter((entry): entry is [string, T] => fits(entry[1])));
+}
+
 export function text(value: unknown): string | undefined {
   return typeof value === "string" ? value : undefined;
 }

@@ -1,7 +1,7 @@
 import { sendWindowEvent, WINDOW_EVENTS } from "../shell/events";
 import { apiBase, base, pathParam } from "./addresses";
 import { apiFetch } from "./client";
-import { getJson, isObject, listOf, text, type JsonObject } from "./json";
+import { getJson, isObject, listOf, recordOf, text, type JsonObject } from "./json";
 import { request } from "./request";
 
 export interface Persona {
@@ -43,16 +43,13 @@ function readPersona(value: unknown): Persona[] {
   ];
 }
 
-function readConnections(value: unknown): Record<string, boolean> {
-  if (!isObject(value)) return {};
-  return Object.fromEntries(Object.entries(value).filter((entry): entry is [string, boolean] => typeof entry[1] === "boolean"));
-}
+const isSwitch = (value: unknown): value is boolean => typeof value === "boolean";
 
 export function readPersonaDetails(body: JsonObject): PersonaDetails | null {
   const source = isObject(body.persona) ? body.persona : body;
   const [persona] = readPersona(source);
   if (!persona) return null;
-  return { ...persona, instructions: text(source.instructions) ?? "", connections: readConnections(source.connections) };
+  return { ...persona, instructions: text(source.instructions) ?? "", connections: recordOf(source.connections, isSwitch) };
 }
 
 export async function getPersonas(machineId?: string | null): Promise<{ personas: Persona[]; internal: boolean }> {

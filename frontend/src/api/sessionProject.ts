@@ -1,5 +1,5 @@
 import { base, pathParam, sessionBase } from "./addresses";
-import { getJson, isObject, jsonBody, type JsonObject } from "./json";
+import { getJson, isObject, jsonBody, recordOf, type JsonObject } from "./json";
 
 // The project a session belongs to, its bindings, and the session's own model settings.
 
@@ -31,10 +31,9 @@ const REPLY_KEYS = new Set(["ok", "error"]);
 const isSetting = (value: unknown): value is string | number | boolean => ["string", "number", "boolean"].includes(typeof value);
 
 export function readModelSettings(reply: JsonObject): ModelSettings {
-  const source = isObject(reply.settings) ? reply.settings : reply;
-  return Object.fromEntries(
-    Object.entries(source).filter((entry): entry is [string, string | number | boolean] => !REPLY_KEYS.has(entry[0]) && isSetting(entry[1])),
-  );
+  const settings = recordOf(isObject(reply.settings) ? reply.settings : reply, isSetting);
+  for (const key of REPLY_KEYS) delete settings[key];
+  return settings;
 }
 
 export async function getModelSettings(sessionId: string, model?: string | null): Promise<ModelSettings> {

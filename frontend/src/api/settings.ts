@@ -1,5 +1,5 @@
 import { apiBase, base } from "./addresses";
-import { getJson, isObject, jsonBody, text, type JsonObject } from "./json";
+import { getJson, isObject, jsonBody, recordOf, text, type JsonObject } from "./json";
 import { request } from "./request";
 
 export interface ModelConfig {
@@ -42,12 +42,6 @@ function readCompaction(value: unknown): CompactionSettings {
 }
 
 const SETTINGS_TIMEOUT_MS = 10_000;
-
-/** The entries of an object whose values have the expected shape; anything else is left out. */
-function recordOf<T>(value: unknown, fits: (entry: unknown) => entry is T): Record<string, T> {
-  if (!isObject(value)) return {};
-  return Object.fromEntries(Object.entries(value).filter((entry): entry is [string, T] => fits(entry[1])));
-}
 
 const isText = (value: unknown): value is string => typeof value === "string";
 const isFiniteNumber = (value: unknown): value is number => typeof value === "number" && Number.isFinite(value);

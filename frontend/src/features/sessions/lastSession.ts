@@ -1,4 +1,5 @@
 import type { SessionSummary } from "../../api/sessions";
+import { recordOf } from "../../api/json";
 import { readStorage, STORAGE_KEYS, writeStorage } from "../../shell/storage";
 import { DEFAULT_AGENT } from "../startup/agents";
 import { visibleSessions } from "./sessionList";
@@ -6,9 +7,7 @@ import { visibleSessions } from "./sessionList";
 /** The stored map from agent kind to its last session; a broken value counts as empty. */
 function lastSessions(): Record<string, string> {
   try {
-    const parsed: unknown = JSON.parse(readStorage(STORAGE_KEYS.lastSessionByAgent) ?? "{}");
-    if (!parsed || typeof parsed !== "object" || Array.isArray(parsed)) return {};
-    return Object.fromEntries(Object.entries(parsed).filter((entry): entry is [string, string] => typeof entry[1] === "string"));
+    return recordOf(JSON.parse(readStorage(STORAGE_KEYS.lastSessionByAgent) ?? "{}"), (id): id is string => typeof id === "string");
   } catch {
     return {};
   }
