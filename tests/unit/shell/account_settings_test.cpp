@@ -3,9 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <toml++/toml.h>
 #include <unistd.h>
@@ -22,10 +20,12 @@
 #include <vector>
 
 #include "support/temp_dir.hpp"
+#include "support/unix_socket.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
+using shell_test::bind_unix_socket;
 using shell_test::read_text;
 using shell_test::TempDir;
 using shell_test::write_text;
@@ -235,13 +235,8 @@ TEST(AccountSettingsReport, FifoAndSocketAreRefusedWithoutBlocking) {
     EXPECT_TRUE(fs::is_fifo(fifo.path() / "config.toml"));
 
     TempDir socket_dir;
-    const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    const std::string path = (socket_dir.path() / "config.toml").string();
-    ASSERT_LT(path.size(), sizeof address.sun_path);
-    path.copy(address.sun_path, path.size());
-    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    const int listener = bind_unix_socket(socket_dir.path() / "config.toml");
+    ASSERT_GE(listener, 0);
     EXPECT_EQ(run_prepare_in(socket_dir.path()),
               "Could not prepare Brimly account settings: not a regular file\n");
     ::close(listener);

@@ -2,9 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,10 +15,12 @@
 
 #include "desktop/desktop_settings.hpp"
 #include "support/temp_dir.hpp"
+#include "support/unix_socket.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
+using shell_test::bind_unix_socket;
 using shell_test::read_text;
 using shell_test::TempDir;
 using shell_test::write_script;
@@ -83,15 +83,6 @@ std::optional<int> exit_status_within(std::chrono::seconds limit,
     return WIFEXITED(status) ? std::optional<int>(WEXITSTATUS(status)) : std::nullopt;
 }
 
-int bind_socket(const fs::path& path) {
-    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    path.string().copy(address.sun_path, sizeof address.sun_path - 1);
-    return ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 ? listener
-                                                                                        : -1;
-}
-
 TEST(DesktopSettings, ANonRegularEntryReadsAsOffAndIsNeverWaitedOn) {
     TempDir fifo;
     ASSERT_EQ(::mkfifo((fifo.path() / "desktop.json").c_str(), 0600), 0);
@@ -99,7 +90,7 @@ TEST(DesktopSettings, ANonRegularEntryReadsAsOffAndIsNeverWaitedOn) {
     ASSERT_EQ(::mkfifo((link_to_fifo.path() / "elsewhere").c_str(), 0600), 0);
     fs::create_symlink(link_to_fifo.path() / "elsewhere", link_to_fifo.path() / "desktop.json");
     TempDir socket_dir;
-    const int listener = bind_socket(socket_dir.path() / "desktop.json");
+    const int listener = bind_unix_socket(socket_dir.path() / "desktop.json");
     ASSERT_GE(listener, 0);
 
     const std::pair<const char*, const TempDir*> cases[] = {
