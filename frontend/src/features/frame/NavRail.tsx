@@ -33,7 +33,7 @@ export function NavRail(props: NavRailProps) {
           sessions={props.sessions}
           currentId={props.currentSessionId}
           onSelect={props.onSelectSession}
-          serverAnswering={props.serverAnswering ?? true}
+          serverAnswering={props.serverAnswering}
         />
       </div>
       <div className="nav-footer">

@@ -5,6 +5,9 @@ import { HtmlPreview, isHtmlPath } from "../previews/HtmlPreview";
 import { useFailedFlag } from "../../lib/useFailedFlag";
 import { useResource } from "./useResource";
 
+// The last part of a file's path, as the pane names the file.
+const fileName = (path: string) => path.split(/[\\/]/).pop() ?? path;
+
 export function ArtifactsPane({ sessionId, stale, onReloaded, openPath, onOpen }: {
   sessionId: string;
   /** Set when a finished turn or a file-writing tool may have changed the list. */
@@ -26,7 +29,7 @@ export function ArtifactsPane({ sessionId, stale, onReloaded, openPath, onOpen }
   }, [stale, reload, onReloaded]);
 
   const reveal = (path: string, mode: "reveal" | "open") => {
-    setRevealed(path.split(/[\\/]/).pop() ?? path);
+    setRevealed(fileName(path));
     track(revealArtifact(sessionId, path, mode));
   };
   const revealFailure = failed && (
@@ -39,7 +42,7 @@ export function ArtifactsPane({ sessionId, stale, onReloaded, openPath, onOpen }
     return (
       <div className="artifact-view" data-testid="artifact-view">
         <div className="pane-row">
-          <h3 dir="ltr">{openPath.split(/[\\/]/).pop()}</h3>
+          <h3 dir="ltr">{fileName(openPath)}</h3>
           <button type="button" className="button small" onClick={() => reveal(openPath, "reveal")}>
             {t("panes.artifacts.reveal")}
           </button>
@@ -47,7 +50,7 @@ export function ArtifactsPane({ sessionId, stale, onReloaded, openPath, onOpen }
             {t("panes.back")}
           </button>
         </div>
-        {isHtmlPath(openPath) && content.data !== undefined && <HtmlPreview html={content.data} name={openPath.split(/[\\/]/).pop() ?? openPath} />}
+        {isHtmlPath(openPath) && content.data !== undefined && <HtmlPreview html={content.data} name={fileName(openPath)} />}
         {content.error ? (
           <p className="pane-error">{t("panes.failed")}</p>
         ) : (
