@@ -1,4 +1,4 @@
-import { getJson, jsonBody, type JsonObject } from "./json";
+import { getJson, jsonBody, statusOfReply, type JsonObject } from "./json";
 
 export type Method = "GET" | "POST" | "PUT" | "PATCH" | "DELETE";
 
@@ -30,6 +30,16 @@ export async function statusCheckedRequest(url: string, prefix: string, method: 
 export function replyError(body: JsonObject, fallback: string): string | null {
   if (body.ok !== false) return null;
   return typeof body.error === "string" && body.error ? body.error : fallback;
+}
+
+/** The failure text of a save's reply: `ok` false, or a failure status without `ok` true; null when it was saved. */
+export function saveFailure(reply: JsonObject, fallback: string): string | null {
+  const failure = replyError(reply, fallback);
+  if (failure) return failure;
+  const status = statusOfReply(reply);
+  const failedStatus = status !== undefined && (status < 200 || status > 299);
+  if (!failedStatus || reply.ok === true) return null;
+  return typeof reply.error === "string" && reply.error ? reply.error : fallback;
 }
 
 /** A query string of the keys that have a value; empty when none has. */

@@ -1,7 +1,7 @@
 import { useCallback, useEffect, useRef, useState } from "react";
 import { useTranslation } from "react-i18next";
-import { statusOfReply, type JsonObject } from "../api/json";
-import { replyError } from "../api/request";
+import type { JsonObject } from "../api/json";
+import { saveFailure } from "../api/request";
 import type { WindowEventName } from "../shell/events";
 
 export interface Loaded<T> {
@@ -99,16 +99,6 @@ export function useAction(fallback: string) {
 }
 
 export type Save = (send: () => Promise<JsonObject>) => Promise<boolean>;
-
-/** The failure text of a save's reply: `ok` false, or a failure status without `ok` true; null when it was saved. */
-export function saveFailure(reply: JsonObject, fallback: string): string | null {
-  const failure = replyError(reply, fallback);
-  if (failure) return failure;
-  const status = statusOfReply(reply);
-  const failedStatus = status !== undefined && (status < 200 || status > 299);
-  if (!failedStatus || reply.ok === true) return null;
-  return typeof reply.error === "string" && reply.error ? reply.error : fallback;
-}
 
 /** Sends a change; `ok` false or a failure status counts as a failure and shows its error. */
 export function useSave(onSaved?: () => void) {

@@ -12,7 +12,7 @@ import { useAppVersion } from "../../shell/useAppVersion";
 import { Icon } from "../../ui/Icon";
 import { Logo } from "../../ui/Logo";
 import { ViewBoundary } from "../../ui/ViewBoundary";
-import { saveFailure } from "../../lib/useLoader";
+import { saveFailure } from "../../api/request";
 import { ConversationView } from "../conversation/ConversationView";
 import { LazySettingsFrame as SettingsFrame } from "../settings/LazySettingsFrame";
 import { finishWatchedRun } from "../automations/watchRuns";

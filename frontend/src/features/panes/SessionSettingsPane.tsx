@@ -6,7 +6,7 @@ import { getAttendance, setAttendance, type Attendance } from "../../api/convers
 import { Segmented } from "../../ui/Segmented";
 import { labelFor } from "../../i18n/labels";
 import { useFailedFlag } from "../../lib/useFailedFlag";
-import { saveFailure } from "../../lib/useLoader";
+import { saveFailure } from "../../api/request";
 import { PaneSelect, PaneTextForm } from "./paneForms";
 import { useResource } from "./useResource";
 
