@@ -26,20 +26,20 @@ export async function statusCheckedRequest(url: string, prefix: string, method: 
   return body;
 }
 
+// The reply's own error text, else the fallback.
+const errorText = (body: JsonObject, fallback: string) => (typeof body.error === "string" && body.error ? body.error : fallback);
+
 /** The reply's own error text when it reports a failure, else null. */
 export function replyError(body: JsonObject, fallback: string): string | null {
-  if (body.ok !== false) return null;
-  return typeof body.error === "string" && body.error ? body.error : fallback;
+  return body.ok === false ? errorText(body, fallback) : null;
 }
 
 /** The failure text of a save's reply: `ok` false, or a failure status without `ok` true; null when it was saved. */
 export function saveFailure(reply: JsonObject, fallback: string): string | null {
-  const failure = replyError(reply, fallback);
-  if (failure) return failure;
+  if (reply.ok === false) return errorText(reply, fallback);
   const status = statusOfReply(reply);
   const failedStatus = status !== undefined && (status < 200 || status > 299);
-  if (!failedStatus || reply.ok === true) return null;
-  return typeof reply.error === "string" && reply.error ? reply.error : fallback;
+  return failedStatus && reply.ok !== true ? errorText(reply, fallback) : null;
 }
 
 /** A query string of the keys that have a value; empty when none has. */
