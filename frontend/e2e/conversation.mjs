@@ -3,12 +3,11 @@ import { auditView } from "./axe.mjs";
 import { assert, eventually, noViolations } from "./assert.mjs";
 import { openPage } from "./page.mjs";
 
+/** The conversation's connection state as the view shows it; null while there is no view. */
+export const connection = (page) => page.locator("[data-testid=conversation]").getAttribute("data-connection").catch(() => null);
+
 export async function connected(page) {
-  await eventually(
-    () => page.locator("[data-testid=conversation]").getAttribute("data-connection").catch(() => null),
-    (state) => state === "connected",
-    { what: "session socket open" },
-  );
+  await eventually(() => connection(page), (state) => state === "connected", { what: "session socket open" });
 }
 
 /** A development agent server and the page on one of its sessions, its socket open. */
@@ -19,6 +18,12 @@ export async function openSession(t, sessionId, env = {}) {
   await connected(page);
   return { agent, page };
 }
+
+/** The session's side rail. */
+export const rail = (page) => page.locator("[data-testid=session-rail]");
+
+/** The conversation's rows as text; empty while there is no list. */
+export const historyText = (page) => page.locator("[data-testid=history]").innerText().catch(() => "");
 
 const text = (locator) => locator.innerText().catch(() => "");
 

@@ -2,10 +2,9 @@
 // version before the shell has told it.
 import { auditView } from "../axe.mjs";
 import { assert, noViolations } from "../assert.mjs";
-import { connected, openSession } from "../conversation.mjs";
+import { connected, openSession, rail } from "../conversation.mjs";
 import { DEFAULT_ANSWERS, openPage } from "../page.mjs";
 
-const rail = (page) => page.locator("[data-testid=session-rail]");
 
 export const tests = [
   {

@@ -2,11 +2,10 @@
 // when the conversation would get too narrow, and open over it until Escape or the toggle.
 import { auditView } from "../axe.mjs";
 import { assert, noViolations } from "../assert.mjs";
-import { connected } from "../conversation.mjs";
+import { connected, rail } from "../conversation.mjs";
 import { openPage } from "../page.mjs";
 
 const SMALLEST = { width: 980, height: 640 };
-const rail = (page) => page.locator("[data-testid=session-rail]");
 
 // Labels cut by their box: more text than room, in the header's actions and the composer's chips.
 const cutLabels = (page) =>

@@ -1,7 +1,7 @@
 // Keys and ids from the agent server read as names, in the interface language.
 import { auditView } from "../axe.mjs";
 import { assert, noViolations } from "../assert.mjs";
-import { connected } from "../conversation.mjs";
+import { connected, rail } from "../conversation.mjs";
 import { openPage } from "../page.mjs";
 
 async function openIn(t, language, hash) {
@@ -11,7 +11,6 @@ async function openIn(t, language, hash) {
   await page.locator("[data-testid=nav-rail]").waitFor();
   return page;
 }
-const rail = (page) => page.locator("[data-testid=session-rail]");
 const pane = (page, name) => rail(page).locator(`[role=tab][data-pane=${name}]`).click();
 
 export const tests = [

@@ -4,14 +4,12 @@ import { startFaultProxy } from "../../../tests/fixtures/agent-server/faultProxy
 import { CURRENT_MODEL } from "../../../tests/fixtures/agent-server/data.mjs";
 import { auditView } from "../axe.mjs";
 import { assert, eventually, noViolations } from "../assert.mjs";
-import { connected, openSession } from "../conversation.mjs";
+import { connected, connection, historyText, openSession } from "../conversation.mjs";
 import { openPage } from "../page.mjs";
 
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 const send = (page) => page.locator("[data-testid=composer-input]").press("Enter");
-const connection = (page) => page.locator("[data-testid=conversation]").getAttribute("data-connection").catch(() => null);
 const composerText = (page) => page.locator("[data-testid=composer-input]").inputValue();
-const historyText = (page) => page.locator("[data-testid=history]").innerText().catch(() => "");
 const sentTexts = (agent) => agent.records().filter((r) => r.event === "ws-message" && r.message?.type === "user_message").map((r) => r.message.text);
 const sessionSockets = (agent, id) => agent.records().filter((r) => r.event === "ws" && r.path === `/ws/session/${id}`).length;
 

@@ -1,9 +1,8 @@
 // The panes beside a session's conversation against the development agent server.
 import { auditView } from "../axe.mjs";
 import { assert, eventually, noViolations } from "../assert.mjs";
-import { openSession } from "../conversation.mjs";
+import { openSession, rail } from "../conversation.mjs";
 
-const rail = (page) => page.locator("[data-testid=session-rail]");
 const tab = (page, name) => rail(page).locator(`[role=tab][data-pane=${name}]`);
 const column = (page, state) => rail(page).locator(`.board-column[data-state=${state}]`);
 const http = (agent, method, path) => agent.records().filter((r) => r.event === "http" && r.method === method && r.path === path);

@@ -1,10 +1,9 @@
 // Answers and user actions that overlap: late replies must never land in the wrong place.
 import { auditView } from "../axe.mjs";
 import { assert, eventually, noViolations } from "../assert.mjs";
-import { openSession } from "../conversation.mjs";
+import { historyText, openSession } from "../conversation.mjs";
 import { openPage } from "../page.mjs";
 
-const historyText = (page) => page.locator("[data-testid=history]").innerText().catch(() => "");
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
 /** Fires paste events one right after the other, each carrying one file. */

@@ -2,12 +2,11 @@
 // and a first message is never lost.
 import { auditView } from "../axe.mjs";
 import { assert, eventually, noViolations } from "../assert.mjs";
-import { connected, openSession } from "../conversation.mjs";
+import { connected, openSession, rail } from "../conversation.mjs";
 import { DEFAULT_ANSWERS, openPage } from "../page.mjs";
 import { received, withAgent } from "../received.mjs";
 
 const sessionSockets = (agent, pattern) => agent.records().filter((r) => r.event === "ws" && pattern.test(r.path));
-const rail = (page) => page.locator("[data-testid=session-rail]");
 const composer = (page) => page.locator("[data-testid=composer-input]");
 
 export const tests = [
