@@ -233,9 +233,7 @@ export class SessionSocket {
     const text = JSON.stringify(message);
     if (socket.readyState === OPEN) {
       socket.send(text);
-      this.awaitingAnswer = true;
-      this.quietSince = this.env.now();
-      this.watchSilence();
+      this.awaitAnswer();
     } else if (socket.readyState === CONNECTING) this.outbox.push(text);
   }
 
@@ -245,7 +243,11 @@ export class SessionSocket {
     const queued = this.outbox;
     this.outbox = [];
     for (const text of queued) socket.send(text);
-    if (queued.length === 0) return;
+    if (queued.length > 0) this.awaitAnswer();
+  }
+
+  // Something went out: the page now waits for the server, and silence counts from here.
+  private awaitAnswer(): void {
     this.awaitingAnswer = true;
     this.quietSince = this.env.now();
     this.watchSilence();
