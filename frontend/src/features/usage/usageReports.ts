@@ -50,7 +50,7 @@ export function startUsageReports(win: Window = window): () => void {
   const usage = usageReporter();
   void usage.deleteKeptInstall();
   usage.record("app_open");
-  usage.record("screen_view", { feature: featureOfHash(win.location.hash) });
+  recordScreenView(win.location.hash);
 
   const onHash = () => recordScreenView(win.location.hash);
   const onInput = () => usage.noteInput();
