@@ -4,6 +4,7 @@ import { auditView } from "../axe.mjs";
 import { assert, noViolations } from "../assert.mjs";
 import { connected, openSession, rail } from "../conversation.mjs";
 import { DEFAULT_ANSWERS, openPage } from "../page.mjs";
+import { withAgent } from "../received.mjs";
 
 
 export const tests = [
@@ -25,8 +26,7 @@ export const tests = [
   {
     name: "feedback: a session's history shows a loading state, never the empty note, and the version no placeholder",
     async run(t) {
-      const agent = await t.agent();
-      t.cleanups.push(agent.stop);
+      const agent = await withAgent(t);
       // Everything the version and the conversation ever show, from the first frame on.
       await t.context.addInitScript(() => {
         window.__shown = [];

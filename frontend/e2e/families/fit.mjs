@@ -4,6 +4,7 @@ import { auditView } from "../axe.mjs";
 import { assert, noViolations } from "../assert.mjs";
 import { connected, rail } from "../conversation.mjs";
 import { openPage } from "../page.mjs";
+import { withAgent } from "../received.mjs";
 
 const SMALLEST = { width: 980, height: 640 };
 
@@ -19,8 +20,7 @@ export const tests = [
   {
     name: "fit: at the smallest window the panes fold away and open over the conversation until Escape, and no label is cut in German or Arabic",
     async run(t) {
-      const agent = await t.agent();
-      t.cleanups.push(agent.stop);
+      const agent = await withAgent(t);
       for (const language of ["de", "ar"]) {
         const page = await openPage(t.context, t.pageOrigin, agent, { hash: "#/s/s_site_nav", storage: { "taskhand.lang": language } });
         await page.setViewportSize(SMALLEST);

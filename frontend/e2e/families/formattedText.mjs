@@ -4,13 +4,13 @@ import { assert, eventually, noViolations } from "../assert.mjs";
 import { auditView } from "../axe.mjs";
 import { connected } from "../conversation.mjs";
 import { openPage } from "../page.mjs";
+import { withAgent } from "../received.mjs";
 
 const FORMATTED_TEXT = "Show formatted text";
 
 /** The page on a session with the formatted reply streamed into it. */
 async function formattedReply(t, overrides = {}) {
-  const agent = await t.agent({ TASKHAND_FIXTURE_STREAM_MS: "5" });
-  t.cleanups.push(agent.stop);
+  const agent = await withAgent(t, { TASKHAND_FIXTURE_STREAM_MS: "5" });
   const page = await openPage(t.context, t.pageOrigin, agent, { hash: "#/s/s_weekly_brief", opener: true, ...overrides });
   await connected(page);
   await page.locator("[data-testid=composer-input]").fill(FORMATTED_TEXT);

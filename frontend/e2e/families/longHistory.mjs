@@ -3,13 +3,13 @@
 import { assert, eventually, noViolations } from "../assert.mjs";
 import { auditView } from "../axe.mjs";
 import { openPage } from "../page.mjs";
+import { withAgent } from "../received.mjs";
 
 export const tests = [
   {
     name: "long history: 5,000 messages open at their end, earlier ones appear on scrolling back without a jump",
     async run(t) {
-      const agent = await t.agent({ TASKHAND_FIXTURE_LONG_HISTORY: "5000x300" });
-      t.cleanups.push(agent.stop);
+      const agent = await withAgent(t, { TASKHAND_FIXTURE_LONG_HISTORY: "5000x300" });
       const page = await openPage(t.context, t.pageOrigin, agent, { hash: "#/s/s_long_history" });
       await page.locator("[data-testid=assistant-message]", { hasText: "Answer 2500." }).waitFor();
       const rows = () => page.locator("[data-testid=history] > .history-item").count();

@@ -2,13 +2,13 @@
 import { assert, eventually, noViolations } from "../assert.mjs";
 import { auditView } from "../axe.mjs";
 import { openPage } from "../page.mjs";
+import { withAgent } from "../received.mjs";
 
 export const tests = [
   {
     name: "machines: pairing offer and its removal, sandboxes up to the allowance, keys copied to and deleted from a machine",
     async run(t) {
-      const agent = await t.agent();
-      t.cleanups.push(agent.stop);
+      const agent = await withAgent(t);
       const page = await openPage(t.context, t.pageOrigin, agent, { hash: "#/settings/machines" });
       const remote = page.locator("[data-testid=remote-access]");
       await remote.getByRole("button", { name: "Offer pairing" }).click();
@@ -46,8 +46,7 @@ export const tests = [
   {
     name: "machines: an account that may not push keys lists and deletes a machine's keys but offers no copy",
     async run(t) {
-      const agent = await t.agent({ TASKHAND_FIXTURE_KEY_PUSH: "0" });
-      t.cleanups.push(agent.stop);
+      const agent = await withAgent(t, { TASKHAND_FIXTURE_KEY_PUSH: "0" });
       const page = await openPage(t.context, t.pageOrigin, agent, { hash: "#/settings/machines" });
       const keys = page.locator("[data-testid=secrets-m-atlas]");
       await keys.locator("[data-secret=openai]").waitFor();

@@ -3,10 +3,10 @@ import { auditView } from "../axe.mjs";
 import { assert, noViolations } from "../assert.mjs";
 import { connected, rail } from "../conversation.mjs";
 import { openPage } from "../page.mjs";
+import { withAgent } from "../received.mjs";
 
 async function openIn(t, language, hash) {
-  const agent = await t.agent();
-  t.cleanups.push(agent.stop);
+  const agent = await withAgent(t);
   const page = await openPage(t.context, t.pageOrigin, agent, { hash, storage: { "taskhand.lang": language } });
   await page.locator("[data-testid=nav-rail]").waitFor();
   return page;

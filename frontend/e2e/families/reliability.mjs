@@ -6,6 +6,7 @@ import { auditView } from "../axe.mjs";
 import { assert, eventually, noViolations } from "../assert.mjs";
 import { connected, connection, historyText, openSession } from "../conversation.mjs";
 import { openPage } from "../page.mjs";
+import { withAgent } from "../received.mjs";
 
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 const send = (page) => page.locator("[data-testid=composer-input]").press("Enter");
@@ -15,8 +16,7 @@ const sessionSockets = (agent, id) => agent.records().filter((r) => r.event === 
 
 /** The development agent server behind a fault proxy; the page talks to the proxy. */
 async function behindProxy(t, env = {}) {
-  const agent = await t.agent(env);
-  t.cleanups.push(agent.stop);
+  const agent = await withAgent(t, env);
   const proxy = await startFaultProxy({ targetPort: Number(new URL(agent.http).port) });
   t.cleanups.push(() => proxy.close());
   return { agent, proxy, through: { http: proxy.http, ws: proxy.ws, token: agent.token } };

@@ -2,13 +2,13 @@
 import { assert, eventually, noViolations } from "../assert.mjs";
 import { auditView } from "../axe.mjs";
 import { openPage } from "../page.mjs";
+import { withAgent } from "../received.mjs";
 
 export const tests = [
   {
     name: "translation: translates with the downloaded model and cancels a running one when the page is left",
     async run(t) {
-      const agent = await t.agent();
-      t.cleanups.push(agent.stop);
+      const agent = await withAgent(t);
       const page = await openPage(t.context, t.pageOrigin, agent, {
         hash: "#/tools/translation",
         storage: { "translation.model.v1": "hy-mt2-1.8b-q4_k_m" },
@@ -48,8 +48,7 @@ export const tests = [
   {
     name: "translation: a model's download is cancelled from the page",
     async run(t) {
-      const agent = await t.agent();
-      t.cleanups.push(agent.stop);
+      const agent = await withAgent(t);
       const page = await openPage(t.context, t.pageOrigin, agent, { hash: "#/tools/translation", storage: { "translation.model.v1": "hy-mt2-1.8b-q6_k" } });
       const view = page.locator("[data-testid=translation]");
       await view.getByRole("button", { name: "Download", exact: true }).click();

@@ -3,6 +3,7 @@ import { assert, eventually, noViolations } from "../assert.mjs";
 import { auditView } from "../axe.mjs";
 import { connected } from "../conversation.mjs";
 import { DEFAULT_ANSWERS, openPage } from "../page.mjs";
+import { withAgent } from "../received.mjs";
 
 /** Answers the page's reports and keeps their bodies. */
 async function catchReports(t) {
@@ -28,8 +29,7 @@ export const tests = [
   {
     name: "usage reports: nothing leaves without consent; opting in reports, opting out deletes the install id once",
     async run(t) {
-      const agent = await t.agent();
-      t.cleanups.push(agent.stop);
+      const agent = await withAgent(t);
       const sent = [];
       await t.context.route("https://cloud.brimly.example/v1/analytics/events", async (route) => {
         const request = route.request();
@@ -70,8 +70,7 @@ export const tests = [
   {
     name: "usage reports: in-app navigation, a model choice and a manual update check are reported with their properties",
     async run(t) {
-      const agent = await t.agent();
-      t.cleanups.push(agent.stop);
+      const agent = await withAgent(t);
       const sent = await catchReports(t);
       const page = await openPage(t.context, t.pageOrigin, agent, {
         hash: "#/s/s_weekly_brief",
@@ -103,8 +102,7 @@ export const tests = [
   {
     name: "usage reports: a file import and a turn are reported with the turn's outcome",
     async run(t) {
-      const agent = await t.agent({ TASKHAND_FIXTURE_STREAM_MS: "2" });
-      t.cleanups.push(agent.stop);
+      const agent = await withAgent(t, { TASKHAND_FIXTURE_STREAM_MS: "2" });
       const sent = await catchReports(t);
       const page = await openPage(t.context, t.pageOrigin, agent, { hash: "#/s/s_site_nav", storage: { "brimly.usage.preference.v1": "yes" } });
       await connected(page);
@@ -133,8 +131,7 @@ export const tests = [
   {
     name: "usage reports: asking for a phone connection code and allowing the phone are reported",
     async run(t) {
-      const agent = await t.agent();
-      t.cleanups.push(agent.stop);
+      const agent = await withAgent(t);
       const sent = await catchReports(t);
       const page = await openPage(t.context, t.pageOrigin, agent, { hash: "#/settings/machines", storage: { "brimly.usage.preference.v1": "yes" } });
       const panel = page.locator("[data-testid=phone-pairing]");
